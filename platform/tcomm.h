@@ -1,0 +1,89 @@
+#pragma once
+// TComm: the serial-port component on POSIX termios.
+//
+// What a real line does to us, and what we do about it:
+//  - bytes arrive in bursts with gaps: the reader cuts a chunk at 2048 bytes or after a
+//    gap of more than ReadIntervalTimeout ms, and posts each chunk to the UI thread in order;
+//  - the adapter is pulled out: the read fails, the reader ends (no spin), and the port
+//    still counts as open until StopComm();
+//  - another program holds the device: the open fails, even for root (flock + TIOCEXCL);
+//  - the driver refuses a setting (DTR/RTS on a pty): ignored, the open still succeeds.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QObject;
+
+namespace platform {
+
+class TComm {
+public:
+    enum class TByteSize { _5, _6, _7, _8 };
+    enum class TParity { None, Odd, Even, Mark, Space };
+    enum class TStopBits { _1, _1_5, _2 };
+    enum class TDtrControl { DtrEnable, DtrDisable, DtrHandshake };
+    enum class TRtsControl { RtsEnable, RtsDisable, RtsHandshake, RtsTransmissionAvailable };
+
+    // Sender, Buffer, BufferLength. Buffer is valid only while the handler runs.
+    using TReceiveDataEvent = std::function<void(TComm* sender, const uint8_t* buffer, uint16_t length)>;
+
+    // Chunks are delivered on the thread that owns `uiContext` (the Qt event loop of the
+    // UI thread). With no context, the object created at construction lives on the
+    // constructing thread.
+    explicit TComm(QObject* parent = nullptr);
+    ~TComm();
+    TComm(const TComm&) = delete;
+    TComm& operator=(const TComm&) = delete;
+
+    // The line settings; fixed for the life of the program.
+    std::string CommName = "COM2";
+    static constexpr uint32_t BaudRate = 38400;
+    static constexpr TByteSize ByteSize = TByteSize::_8;
+    static constexpr TParity Parity = TParity::None;
+    static constexpr TStopBits StopBits = TStopBits::_1;
+    static constexpr bool ParityCheck = false;
+    static constexpr bool Outx_CtsFlow = false;
+    static constexpr bool Outx_DsrFlow = false;
+    static constexpr TDtrControl DtrControl = TDtrControl::DtrDisable;
+    static constexpr bool DsrSensitivity = false;
+    static constexpr bool TxContinueOnXoff = true;
+    static constexpr bool Outx_XonXoffFlow = false;
+    static constexpr bool Inx_XonXoffFlow = false;
+    static constexpr bool ReplaceWhenParityError = false;
+    static constexpr bool IgnoreNullChar = false;
+    static constexpr TRtsControl RtsControl = TRtsControl::RtsDisable;
+    static constexpr uint16_t XonLimit = 500;
+    static constexpr uint16_t XoffLimit = 500;
+    static constexpr uint8_t XonChar = 0x11;
+    static constexpr uint8_t XoffChar = 0x13;
+    static constexpr uint8_t ReplacedChar = 0x00;
+    static constexpr uint32_t ReadIntervalTimeout = 50;  // ms between two bytes that ends a read
+    static constexpr uint32_t ReadTotalTimeoutMultiplier = 0;
+    static constexpr uint32_t ReadTotalTimeoutConstant = 0;
+    static constexpr uint32_t WriteTotalTimeoutMultiplier = 0;
+    static constexpr uint32_t WriteTotalTimeoutConstant = 0;
+    static constexpr uint16_t ReadBufferSize = 2048;  // most bytes one chunk carries
+
+    TReceiveDataEvent OnReceiveData;
+
+    // Opens CommName; throws ECommsError with the component's text when it cannot.
+    void StartComm();
+    // Stops both threads, discards what is pending, releases the device. Never fails.
+    void StopComm();
+    // Copies the bytes onto the writer's queue and returns at once. False when closed.
+    bool WriteCommData(const uint8_t* buffer, uint16_t length);
+
+    bool IsOpen() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The device that a port name stands for: the link $XDG_CONFIG_HOME/trelvik/ports/COMn
+// (default ~/.config) if there is one, else /dev/ttyS<n-1>. Empty for a name that is not COMn.
+std::string DevicePathForPort(const std::string& commName);
+
+}  // namespace platform
