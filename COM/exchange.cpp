@@ -1,0 +1,166 @@
+#include "COM/exchange.h"
+
+#include <array>
+#include <string>
+
+namespace com {
+
+namespace {
+
+const char* const kClearLogQuestion = "Readlly Clear Track Log?";
+const char* const kClearLogTitle = "Notice";
+
+int32_t BigEndian32(const TExchange& x, uint16_t r, uint16_t k) {
+    const uint32_t v = uint32_t{x.FrameByte(r, k)} << 24 | uint32_t{x.FrameByte(r, k + 1)} << 16 |
+                       uint32_t{x.FrameByte(r, k + 2)} << 8 | x.FrameByte(r, k + 3);
+    return static_cast<int32_t>(v);
+}
+
+int32_t LittleEndian32(const TExchange& x, uint16_t r, uint16_t k) {
+    const uint32_t v = uint32_t{x.FrameByte(r, k + 3)} << 24 |
+                       uint32_t{x.FrameByte(r, k + 2)} << 16 |
+                       uint32_t{x.FrameByte(r, k + 1)} << 8 | x.FrameByte(r, k);
+    return static_cast<int32_t>(v);
+}
+
+}  // namespace
+
+void TExchange::SendLogRequest(uint8_t flagHigh, uint8_t flagLow) {
+    const std::array<uint8_t, 5> payload{kLogCommand, ReplyTag, BlockSeq, flagHigh, flagLow};
+    framer_.SendCommand(payload);
+}
+
+void TExchange::StartFirstRequest(TPendingOp op) {
+    SendLogRequest(0x00, 0x00);
+    PendingOp = op;
+    LinkState = RequestSent;
+    ReplyTimer = kFirstReplyTicks;
+    host_.SetEdit1Text("...");
+}
+
+void TExchange::BitBtn4Click() {
+    if (host_.BitBtn4Caption() == "Start") {
+        StartFirstRequest(OpStart);
+        host_.SetBitBtn4Caption("Stop");
+    } else {
+        host_.SetBitBtn4Caption("Start");
+        ReplyTimer = 0;
+        LinkState = Idle;
+    }
+}
+
+void TExchange::BitBtn5Click() {
+    StartFirstRequest(OpGetSum);
+}
+
+void TExchange::BitBtn6Click() {
+    if (host_.AskYesNo(kClearLogTitle, kClearLogQuestion)) {
+        StartFirstRequest(OpClearLog);
+    }
+}
+
+void TExchange::BitBtn7Click() {
+    const std::array<uint8_t, 1> payload{kTestCommand};
+    framer_.SendCommand(payload);
+    LinkState = TestSent;
+    ReplyTimer = kFirstReplyTicks;
+}
+
+void TExchange::TakeLogFields(uint16_t r) {
+    ReplyTag = FrameByte(r, 5);
+    LastBlock = FrameByte(r, 6);
+    ReportedTotal = BigEndian32(*this, r, 7);
+    host_.SetEdit1Text(std::to_string(ReportedTotal));
+}
+
+void TExchange::HandleReply(const uint8_t* buffer, size_t bufferLength) {
+    rx_.Fill(buffer, bufferLength);
+    const uint16_t r = rx_.FindReply(0);
+    if (r == 0) {
+        return;
+    }
+    const uint16_t length = rx_.Word(r);
+    const uint8_t command = FrameByte(r, 4);
+    const bool logReply = command == kLogCommand && length >= kShortReplyLength;
+    switch (LinkState) {
+        case RequestSent:
+        case RequestResent:
+            if (logReply) {
+                HandleFirstReply(r);
+            }
+            break;
+        case Downloading:
+            if (logReply) {
+                HandleDownloadReply(r, length);
+            }
+            break;
+        case ClearLogSent:
+            if (command == kLogCommand && length == kShortReplyLength) {
+                host_.Memo1Add("Clear Track Log Ok!");
+                LinkState = Idle;
+                ReplyTimer = 0;
+            }
+            break;
+        case TestSent:
+            if (command == kTestCommand && length == kTestReplyLength) {
+                HandleTestReply(r);
+            }
+            break;
+        case Idle:
+            break;
+    }
+}
+
+void TExchange::HandleFirstReply(uint16_t r) {
+    ReplyTimer = 0;
+    TakeLogFields(r);
+    switch (PendingOp) {
+        case OpGetSum:
+            LinkState = Idle;
+            break;
+        case OpClearLog:
+            ++BlockSeq;
+            SendLogRequest(0xFF, 0xFF);
+            LinkState = ClearLogSent;
+            ReplyTimer = kNextReplyTicks;
+            break;
+        default:
+            BeginDownload();
+            break;
+    }
+}
+
+void TExchange::HandleTestReply(uint16_t r) {
+    host_.Memo1Add("Offset:" + std::to_string(LittleEndian32(*this, r, 5)) + "||" + "Count:" +
+                   std::to_string(LittleEndian32(*this, r, 9)));
+}
+
+void TExchange::ReplyTick() {
+    if (ReplyTimer == 0) {
+        return;
+    }
+    if (--ReplyTimer > 0) {
+        return;
+    }
+    switch (LinkState) {
+        case RequestSent:
+            SendLogRequest(0x00, 0x00);
+            LinkState = RequestResent;
+            ReplyTimer = kNextReplyTicks;
+            break;
+        case RequestResent:
+            host_.SetEdit1Text("Error!");
+            host_.SetBitBtn4Caption("Start");
+            LinkState = Idle;
+            break;
+        case Downloading:
+        case ClearLogSent:
+        case TestSent:
+            LinkState = Idle;
+            break;
+        case Idle:
+            break;
+    }
+}
+
+}  // namespace com

@@ -1,0 +1,89 @@
+#pragma once
+// The exchange with the logger: one state machine driven by the command buttons, each
+// received chunk and each 100 ms tick. The host sends one command, arms a reply timer
+// counted in ticks and waits; a reply that fits the state moves it on, silence ends it.
+//
+// States (values as the logger's protocol has always numbered them):
+//   Idle           no exchange; every reply is ignored
+//   Downloading    a download request awaits its reply              (30 ticks)
+//   RequestResent  the first log request went out a second time     (30 ticks)
+//   RequestSent    the first log request of a command awaits reply  (12 ticks)
+//   ClearLogSent   the clear request awaits the confirmation        (30 ticks)
+//   TestSent       the test command awaits its replies              (12 ticks)
+
+#include <cstddef>
+#include <cstdint>
+
+#include "COM/command_frame.h"
+#include "COM/link_host.h"
+#include "COM/reply_frame.h"
+
+namespace com {
+
+enum TLinkState : uint8_t {
+    Idle = 0,
+    Downloading = 9,
+    RequestResent = 10,
+    RequestSent = 11,
+    ClearLogSent = 12,
+    TestSent = 13,
+};
+
+// The operation that the first log request belongs to.
+enum TPendingOp : uint8_t { OpStart = 0, OpGetSum = 1, OpClearLog = 2 };
+
+inline constexpr uint16_t kFirstReplyTicks = 12;  // first reply of a command, and the test
+inline constexpr uint16_t kNextReplyTicks = 30;   // every other reply
+
+inline constexpr uint8_t kLogCommand = 0x90;
+inline constexpr uint8_t kTestCommand = 0x17;
+inline constexpr uint16_t kShortReplyLength = 15;  // a log reply that carries no records
+inline constexpr uint16_t kTestReplyLength = 17;   // holds Offset and Count at offsets 5..12
+
+class TExchange {
+public:
+    explicit TExchange(ILinkHost& host) : host_(host), framer_(host) {}
+
+    // The command buttons.
+    void BitBtn4Click();  // "Start" / "Stop"
+    void BitBtn5Click();  // "GetSum"
+    void BitBtn6Click();  // "Clear Log"
+    void BitBtn7Click();  // "Test"
+
+    // One received chunk.
+    void HandleReply(const uint8_t* buffer, size_t bufferLength);
+    // One tick of the 100 ms timer.
+    void ReplyTick();
+
+    // Frame offset k of the reply whose length field FindReply found at `r`.
+    uint8_t FrameByte(uint16_t r, uint16_t k) const { return rx_.RxBuffer[r + k - 2]; }
+
+    TLinkState LinkState = Idle;
+    uint16_t ReplyTimer = 0;
+    uint8_t PendingOp = OpStart;
+    uint8_t ReplyTag = 0;
+    uint8_t BlockSeq = 0;
+    uint8_t LastBlock = 0;
+    int32_t ReportedTotal = 0;
+
+    const TCommandFramer& Framer() const { return framer_; }
+    const TReplyBuffer& Rx() const { return rx_; }
+
+private:
+    void SendLogRequest(uint8_t flagHigh, uint8_t flagLow);
+    void StartFirstRequest(TPendingOp op);
+    void TakeLogFields(uint16_t r);
+    void HandleFirstReply(uint16_t r);
+    void HandleTestReply(uint16_t r);
+
+    // The download (exchange_download.cpp).
+    void BeginDownload();
+    void HandleDownloadReply(uint16_t r, uint16_t length);
+    void AddDateLine(const char* prefix);
+
+    ILinkHost& host_;
+    TCommandFramer framer_;
+    TReplyBuffer rx_;
+};
+
+}  // namespace com

@@ -1,0 +1,13 @@
+#pragma once
+// A block's record bytes as text: each 0x7C ('|') ends a record and becomes CR LF; every
+// other byte, 0x00 included, stays as it is.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace com {
+
+std::string RecordText(const uint8_t* recordBytes, size_t count);
+
+}  // namespace com

@@ -1,0 +1,21 @@
+#pragma once
+// The real boxes and the save dialog, on Qt Widgets.
+
+#include "platform/dialogs.h"
+
+class QWidget;
+
+namespace platform {
+
+class QtDialogs : public IDialogs {
+public:
+    explicit QtDialogs(QWidget* parent) : parent_(parent) {}
+    void ShowError(const std::string& title, const std::string& text) override;
+    bool AskYesNo(const std::string& title, const std::string& text) override;
+    std::optional<std::string> AskSaveFileName(const SaveDialogRequest& request) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace platform
