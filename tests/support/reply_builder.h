@@ -9,9 +9,14 @@
 // 24 24 | L | payload | check bytes | 0D 0A, with L counting the whole frame.
 inline Bytes ReplyFrame(const Bytes& payload, uint8_t check1 = 0xAB, uint8_t check2 = 0xCD) {
     const size_t length = payload.size() + 8;
-    Bytes frame{0x24, 0x24, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
-    frame.insert(frame.end(), payload.begin(), payload.end());
-    frame.insert(frame.end(), {check1, check2, 0x0D, 0x0A});
+    Bytes frame;
+    frame.reserve(length);
+    for (uint8_t b : {uint8_t{0x24}, uint8_t{0x24}, static_cast<uint8_t>(length >> 8),
+                      static_cast<uint8_t>(length)}) {
+        frame.push_back(b);
+    }
+    for (uint8_t b : payload) frame.push_back(b);
+    for (uint8_t b : {check1, check2, uint8_t{0x0D}, uint8_t{0x0A}}) frame.push_back(b);
     return frame;
 }
 
@@ -62,10 +67,18 @@ inline uint16_t ReferenceCrc(const Bytes& bytes) {
 // A command frame as the logger expects it.
 inline Bytes CommandFrame(const Bytes& payload) {
     const size_t length = payload.size() + 8;
-    Bytes frame{0x40, 0x40, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
-    frame.insert(frame.end(), payload.begin(), payload.end());
+    Bytes frame;
+    frame.reserve(length);
+    for (uint8_t b : {uint8_t{0x40}, uint8_t{0x40}, static_cast<uint8_t>(length >> 8),
+                      static_cast<uint8_t>(length)}) {
+        frame.push_back(b);
+    }
+    for (uint8_t b : payload) frame.push_back(b);
     const uint16_t crc = ReferenceCrc(frame);
-    frame.insert(frame.end(), {static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc), 0x0D, 0x0A});
+    for (uint8_t b : {static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc), uint8_t{0x0D},
+                      uint8_t{0x0A}}) {
+        frame.push_back(b);
+    }
     return frame;
 }
 

@@ -1,0 +1,145 @@
+// "Open" and "Close" on real pseudo-terminals, and what the window shows when a port fails.
+
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include "app/form1.h"
+#include "platform/app_title.h"
+#include "support/pty_peer.h"
+#include "support/reply_builder.h"
+#include "support/scripted_dialogs.h"
+#include "support/wait.h"
+
+namespace {
+
+class PortWindow : public testing::Test {
+protected:
+    PortWindow() {
+        auto owned = std::make_unique<ScriptedDialogs>();
+        dialogs = owned.get();
+        form = std::make_unique<TForm1>(std::move(owned));
+        form->ComboBox1->setCurrentText("COM3");
+    }
+    void ExpectClosedArrangement() {
+        EXPECT_EQ(form->BitBtn1->text(), "Open");
+        EXPECT_FALSE(form->BitBtn4->isEnabled());
+        EXPECT_FALSE(form->BitBtn5->isEnabled());
+        EXPECT_FALSE(form->BitBtn6->isEnabled());
+    }
+    void ExpectOpenArrangement() {
+        EXPECT_EQ(form->BitBtn1->text(), "Close");
+        EXPECT_TRUE(form->BitBtn4->isEnabled());
+        EXPECT_TRUE(form->BitBtn5->isEnabled());
+        EXPECT_TRUE(form->BitBtn6->isEnabled());
+    }
+
+    PortsFolder ports;
+    ScriptedDialogs* dialogs;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(PortWindow, OpenAndCloseSwitchTheArrangement) {
+    PtyPeer peer;
+    ports.Link("COM3", peer.SlavePath());
+    form->BitBtn1->click();
+    EXPECT_TRUE(dialogs->errors.empty());
+    ExpectOpenArrangement();
+    EXPECT_EQ(form->Comm1->CommName, "COM3");
+    form->BitBtn1->click();
+    ExpectClosedArrangement();
+    EXPECT_FALSE(form->Comm1->IsOpen());
+}
+
+TEST_F(PortWindow, OpeningFailuresShowTheComponentsTextAndChangeNothing) {
+    TempDir files;
+    WriteFile(files / "plain.txt", "");
+    PtyPeer held;
+    const int holder = ::open(held.SlavePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    struct Case {
+        const char* name;
+        std::string target;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"no device behind the name", files / "no-such-device", "Error opening serial port."},
+        {"held by another program", held.SlavePath(), "Error opening serial port."},
+        {"a regular file", files / "plain.txt", "File handle is not a comm handle "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ports.Link("COM3", c.target);
+        dialogs->errors.clear();
+        form->BitBtn1->click();
+        ASSERT_EQ(dialogs->errors.size(), 1u);
+        EXPECT_EQ(dialogs->errors[0].text, c.shown);
+        EXPECT_EQ(dialogs->errors[0].title, platform::ApplicationTitle());
+        ExpectClosedArrangement();
+    }
+    ::close(holder);
+    form->BitBtn1->click();  // the holder has let go: now it opens
+    ExpectOpenArrangement();
+}
+
+TEST_F(PortWindow, PickingAnotherPortTakesEffectAtTheNextOpening) {
+    PtyPeer first, second;
+    ports.Link("COM3", first.SlavePath());
+    ports.Link("COM12", second.SlavePath());
+    form->BitBtn1->click();
+    form->ComboBox1->setCurrentText("COM12");
+    form->BitBtn5->click();  // GetSum goes to the open COM3
+    EXPECT_EQ(first.Receive(13), RequestFrame(0, 0));
+    form->BitBtn1->click();
+    form->BitBtn1->click();
+    ExpectOpenArrangement();
+    form->BitBtn5->click();
+    EXPECT_EQ(second.Receive(13), RequestFrame(0, 0)) << "two-digit names open like the others";
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(PortWindow, UnpluggedAdapterNeitherCrashesNorSpinsAndCanBeReopened) {
+    auto peer = std::make_unique<PtyPeer>();
+    ports.Link("COM3", peer->SlavePath());
+    form->BitBtn1->click();
+    ExpectOpenArrangement();
+    peer->Hangup();
+    Pump(200);
+    const double before = ProcessCpuSeconds();
+    Pump(1000);
+    // An idle window with a 100 ms timer costs next to nothing; a spinning reader a whole core.
+    EXPECT_LT(ProcessCpuSeconds() - before, 0.3);
+    ExpectOpenArrangement();
+    form->BitBtn5->click();  // a write to the dead line goes nowhere, quietly
+    form->BitBtn1->click();
+    ExpectClosedArrangement();
+
+    PtyPeer replacement;
+    ports.Link("COM3", replacement.SlavePath());
+    form->BitBtn1->click();
+    ExpectOpenArrangement();
+    EXPECT_TRUE(dialogs->errors.empty());
+    form->BitBtn5->click();
+    EXPECT_EQ(replacement.Receive(13), RequestFrame(0, 0));
+}
+
+TEST_F(PortWindow, ClosingTheWindowWithThePortOpenSendsNothing) {
+    PtyPeer peer;
+    ports.Link("COM3", peer.SlavePath());
+    form->BitBtn1->click();
+    ExpectOpenArrangement();
+    peer.Send({0x24, 0x24, 0x00});  // a chunk in flight while the window goes
+    form.reset();
+    EXPECT_TRUE(peer.Receive(1, 300).empty());
+}
+
+}  // namespace

@@ -1,0 +1,164 @@
+// The main window as laid out at start: every control against its row of the design.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QApplication>
+#include <QTimer>
+
+#include "app/form1.h"
+#include "app/memo.h"
+#include "support/scripted_dialogs.h"
+
+namespace {
+
+struct ControlRow {
+    const char* name;
+    QRect geometry;
+    int fontPixels;
+    bool bold;
+    QString text;
+    bool enabled;
+    bool visible;
+};
+
+QWidget* ByName(TForm1& form, const std::string& name) {
+    const std::pair<const char*, QWidget*> controls[] = {
+        {"ComboBox1", form.ComboBox1}, {"Memo1", form.Memo1},     {"BitBtn1", form.BitBtn1},
+        {"BitBtn2", form.BitBtn2},     {"BitBtn3", form.BitBtn3}, {"IN_CMD", form.IN_CMD},
+        {"BitBtn5", form.BitBtn5},     {"CheckBox1", form.CheckBox1}, {"Edit1", form.Edit1},
+        {"BitBtn4", form.BitBtn4},     {"BitBtn6", form.BitBtn6}, {"CheckBox2", form.CheckBox2},
+        {"BitBtn7", form.BitBtn7}};
+    for (const auto& [n, w] : controls) {
+        if (name == n) return w;
+    }
+    return nullptr;
+}
+
+QString TextOf(QWidget* w) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* m = dynamic_cast<TMemo*>(w)) return m->toPlainText();
+    return {};
+}
+
+// In tab order.
+const ControlRow kRows[] = {
+    {"ComboBox1", {430, 8, 86, 28}, 16, true, "COM1", true, true},
+    {"Memo1", {8, 8, 417, 345}, 11, false, "", true, true},
+    {"BitBtn1", {432, 40, 81, 33}, 16, true, "Open", true, true},
+    {"BitBtn2", {432, 80, 81, 33}, 16, true, "Save", true, true},
+    {"BitBtn3", {360, 328, 41, 21}, 11, false, "Clear", true, true},
+    {"IN_CMD", {8, 360, 369, 26}, 13, false, "", true, true},
+    {"BitBtn5", {432, 184, 81, 33}, 13, true, "GetSum", false, true},
+    {"CheckBox1", {392, 360, 113, 26}, 13, true, "SaveToFile", true, true},
+    {"Edit1", {432, 232, 73, 26}, 13, false, "", true, true},
+    {"BitBtn4", {432, 272, 81, 41}, 16, true, "Start", false, true},
+    {"BitBtn6", {431, 144, 81, 33}, 13, true, "Clear Log", false, true},
+    {"CheckBox2", {432, 328, 113, 26}, 13, true, "Display", true, true},
+    {"BitBtn7", {312, 328, 33, 21}, 11, false, "Test", true, false},
+};
+
+class WindowLayout : public testing::Test {
+protected:
+    void SetUp() override {
+        form.show();
+        QApplication::processEvents();
+    }
+    TForm1 form{std::make_unique<ScriptedDialogs>()};
+};
+
+TEST_F(WindowLayout, EveryControlMatchesItsRow) {
+    for (const ControlRow& row : kRows) {
+        SCOPED_TRACE(row.name);
+        QWidget* w = ByName(form, row.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), row.geometry);
+        EXPECT_EQ(w->font().pixelSize(), row.fontPixels);
+        EXPECT_EQ(w->font().bold(), row.bold);
+        EXPECT_EQ(w->font().family(), "MS Sans Serif") << "asked for, whatever substitutes it";
+        EXPECT_EQ(TextOf(w), row.text);
+        EXPECT_EQ(w->isEnabled(), row.enabled);
+        EXPECT_EQ(w->isVisible(), row.visible);
+    }
+}
+
+TEST_F(WindowLayout, TabOrderFollowsTheDesign) {
+    for (size_t i = 0; i + 1 < std::size(kRows); ++i) {
+        QWidget* w = ByName(form, kRows[i].name);
+        QWidget* next = w->nextInFocusChain();
+        while (next->focusProxy() || next->parentWidget() != &form) next = next->nextInFocusChain();
+        EXPECT_EQ(next, ByName(form, kRows[i + 1].name)) << "after " << kRows[i].name;
+    }
+}
+
+TEST_F(WindowLayout, ColoursOfCaptionsAndTranscript) {
+    const QColor blue(0, 0, 255), red(255, 0, 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{form.BitBtn1, form.BitBtn2, form.BitBtn5}) {
+        EXPECT_EQ(w->palette().color(QPalette::Active, QPalette::ButtonText), blue);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{form.BitBtn4, form.BitBtn6}) {
+        EXPECT_EQ(w->palette().color(QPalette::Active, QPalette::ButtonText), red);
+    }
+    EXPECT_EQ(form.Memo1->palette().color(QPalette::Base), QColor(192, 220, 192));
+    EXPECT_EQ(form.Memo1->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(form.backgroundRole(), QPalette::Button);
+}
+
+TEST_F(WindowLayout, FixedSizeWindowWithoutMaximise) {
+    EXPECT_EQ(form.size(), QSize(520, 396));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form.windowTitle(), "Trelvik V1.02");
+    EXPECT_FALSE(form.windowIcon().isNull());
+}
+
+TEST_F(WindowLayout, InitialStateOfTheLinkAndTheLists) {
+    ASSERT_EQ(form.ComboBox1->count(), 32);
+    EXPECT_EQ(form.ComboBox1->itemText(0), "COM1");
+    EXPECT_EQ(form.ComboBox1->itemText(31), "COM32");
+    EXPECT_FALSE(form.ComboBox1->isEditable());
+    EXPECT_EQ(form.ComboBox1->maxVisibleItems(), 16);
+    EXPECT_TRUE(form.Memo1->isReadOnly());
+    EXPECT_TRUE(form.Edit1->isReadOnly());
+    EXPECT_TRUE(form.IN_CMD->isReadOnly());
+    EXPECT_TRUE(form.CheckBox2->isChecked());
+    EXPECT_FALSE(form.CheckBox1->isChecked());
+    EXPECT_EQ(form.Timer1->interval(), 100);
+    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_EQ(form.Comm1->CommName, "COM2");
+    EXPECT_FALSE(form.Comm1->IsOpen());
+    EXPECT_TRUE(form.CaptureFileName.empty());
+    EXPECT_EQ(form.SaveDialog1.Filter, "TXT Files|*.TXT");
+    EXPECT_EQ(form.Exchange().LinkState, com::Idle);
+    EXPECT_EQ(form.Exchange().BlockSeq, 0);
+}
+
+TEST_F(WindowLayout, ClearEmptiesTheTranscriptAndNothingElse) {
+    form.Memo1Add("one");
+    form.Edit1->setText("5");
+    form.BitBtn3->click();
+    EXPECT_EQ(form.Memo1->Text(), "");
+    EXPECT_EQ(form.Memo1->toPlainText(), "");
+    EXPECT_EQ(form.Edit1->text(), "5");
+    form.BitBtn3->click();  // on an empty transcript: nothing changes
+    EXPECT_EQ(form.Memo1->Text(), "");
+}
+
+TEST(Transcript, KeepsBytesAndShowsThemReadably) {
+    TMemo memo;
+    memo.LinesAdd(std::string("A\r\nB", 4));
+    memo.LinesAdd(std::string("\x00\x7F\xE9", 3));
+    memo.LinesAdd("");
+    EXPECT_EQ(memo.Text(), std::string("A\r\nB\r\n\x00\x7F\xE9\r\n\r\n", 13));
+    EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("A\nB\n\u2400\u2421\u00E9\n"));
+}
+
+}  // namespace
