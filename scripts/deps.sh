@@ -1,0 +1,26 @@
+# Installs the Debian packages that building, testing and running need, when any is missing.
+# Sourced by ./run and ./test.
+
+TRELVIK_PACKAGES=(
+    cmake g++ make pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libgtest-dev googletest
+    clang-14 libclang-rt-14-dev
+    xvfb xauth xdotool imagemagick x11-utils
+    desktop-file-utils dpkg-dev file
+    fonts-dejavu-core
+)
+
+install_missing_packages() {
+    local missing=()
+    local pkg
+    for pkg in "${TRELVIK_PACKAGES[@]}"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
