@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/qt_print.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>

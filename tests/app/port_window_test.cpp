@@ -1,6 +1,8 @@
 // "Open" and "Close" on real pseudo-terminals, and what the window shows when a port fails.
 
 #include <gtest/gtest.h>
+
+#include "support/qt_print.h"
 #include <sys/file.h>
 #include <sys/resource.h>
 
@@ -81,6 +83,7 @@ TEST_F(PortWindow, OpeningFailuresShowTheComponentsTextAndChangeNothing) {
         ExpectClosedArrangement();
     }
     ::close(holder);
+    ports.Link("COM3", held.SlavePath());
     form->BitBtn1->click();  // the holder has let go: now it opens
     ExpectOpenArrangement();
 }

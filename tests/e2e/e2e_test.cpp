@@ -1,0 +1,178 @@
+// The program against the simulated logger, a separate process on a real pseudo-terminal.
+
+#include <gtest/gtest.h>
+
+#include "support/qt_print.h"
+#include <sys/resource.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/form1.h"
+#include "app/memo.h"
+#include "support/pty_peer.h"
+#include "support/reply_builder.h"
+#include "support/scripted_dialogs.h"
+#include "support/sim_process.h"
+#include "support/wait.h"
+
+namespace {
+
+class EndToEnd : public testing::Test {
+protected:
+    EndToEnd() {
+        auto owned = std::make_unique<ScriptedDialogs>();
+        dialogs = owned.get();
+        form = std::make_unique<TForm1>(std::move(owned));
+    }
+    // Starts the simulator as COM1 (full speed unless told otherwise) and opens the port.
+    void StartSim(std::vector<std::string> args, bool fullSpeed = true) {
+        args.insert(args.end(), {"--log", logPath, "--expect-capture", expectPath});
+        if (fullSpeed) args.push_back("--full-speed");
+        sim = std::make_unique<SimProcess>(ports.Folder() + "/COM1", args);
+        ASSERT_TRUE(sim->Ready());
+        form->BitBtn1->click();
+        ASSERT_EQ(form->BitBtn1->text(), "Close") << (dialogs->errors.empty() ? "" : dialogs->errors[0].text);
+    }
+    void CaptureTo(const std::string& path) {
+        dialogs->saveAnswers.push_back(path);
+        form->CheckBox1->setChecked(true);
+        ASSERT_EQ(form->CaptureFileName, path);
+    }
+    bool DownloadEnds(int timeoutMs = 20000) {
+        return WaitFor([&] { return form->BitBtn4->text() == "Start"; }, timeoutMs);
+    }
+    std::vector<LoggedFrame> Log() const { return ReadExchangeLog(logPath); }
+    std::vector<std::string> HostFrames() const {
+        std::vector<std::string> hex;
+        for (const auto& f : Log()) {
+            if (f.who == "HOST") hex.push_back(f.hex);
+        }
+        return hex;
+    }
+
+    TempDir dir;
+    PortsFolder ports;
+    std::string logPath = dir / "exchange.log";
+    std::string expectPath = dir / "expected.TXT";
+    ScriptedDialogs* dialogs;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<SimProcess> sim;
+};
+
+TEST_F(EndToEnd, RoadOfADownloadStepByStep) {
+    StartSim({"--generate", "120", "--block-bytes", "600"});
+    CaptureTo(dir / "capture.TXT");
+    form->BitBtn4->click();
+    EXPECT_EQ(form->BitBtn4->text(), "Stop");
+    EXPECT_EQ(form->Edit1->text(), "...");
+    ASSERT_TRUE(DownloadEnds());
+
+    const auto log = Log();
+    ASSERT_GE(log.size(), 6u);
+    // Request, first reply, then one request per block, the last one flagged, then the end.
+    EXPECT_EQ(log[0].who, "HOST");
+    EXPECT_EQ(log[0].hex, ToHex(RequestFrame(0, 0)));
+    EXPECT_EQ(log[1].who, "SIM");
+    EXPECT_EQ(log[2].hex, ToHex(RequestFrame(0x5A, 1)));
+    const auto host = HostFrames();
+    EXPECT_EQ(host.back(), ToHex(RequestFrame(0x5A, static_cast<uint8_t>(host.size() - 1), 0, 4)));
+    for (size_t i = 1; i + 1 < host.size(); ++i) {
+        EXPECT_EQ(host[i], ToHex(RequestFrame(0x5A, static_cast<uint8_t>(i)))) << "request " << i;
+    }
+    EXPECT_EQ(form->Edit1->text(), "120");
+    const std::string& text = form->Memo1->Text();
+    EXPECT_EQ(text.rfind("Start... ", 0), 0u);
+    EXPECT_NE(text.find("\r\nEnd... "), std::string::npos);
+    EXPECT_EQ(ReadFile(dir / "capture.TXT"), ReadFile(expectPath));
+    EXPECT_FALSE(ReadFile(expectPath).empty());
+}
+
+TEST_F(EndToEnd, GetSumShowsTheLoggersTotal) {
+    StartSim({"--generate", "321"});
+    form->BitBtn5->click();
+    EXPECT_TRUE(WaitFor([&] { return form->Edit1->text() == "321"; }));
+}
+
+TEST_F(EndToEnd, ClearLogEmptiesTheLoggersLog) {
+    StartSim({"--generate", "50"});
+    dialogs->yesNoAnswers = {true};
+    form->BitBtn6->click();
+    ASSERT_TRUE(WaitFor([&] {
+        return form->Memo1->Text().find("Clear Track Log Ok!\r\n") != std::string::npos;
+    }));
+    form->BitBtn5->click();
+    EXPECT_TRUE(WaitFor([&] { return form->Edit1->text() == "0"; }));
+}
+
+TEST_F(EndToEnd, NoAnswerGivesErrorAfterTheResend) {
+    StartSim({"--silent-on", "1", "--silent-on", "2"});
+    form->BitBtn5->click();
+    EXPECT_TRUE(WaitFor([&] { return form->Edit1->text() == "Error!"; }, 8000));
+    EXPECT_EQ(HostFrames().size(), 2u);
+}
+
+TEST_F(EndToEnd, SplitReplyDuringADownloadEndsQuietlyAndStopStays) {
+    StartSim({"--generate", "200", "--split-reply", "3"});
+    form->BitBtn4->click();
+    ASSERT_TRUE(WaitFor([&] { return form->Exchange().LinkState == com::Downloading; }));
+    EXPECT_TRUE(WaitFor([&] { return form->Exchange().LinkState == com::Idle; }, 8000));
+    EXPECT_EQ(form->BitBtn4->text(), "Stop");
+    EXPECT_TRUE(dialogs->errors.empty());
+    EXPECT_EQ(form->Memo1->Text().find("End... "), std::string::npos);
+}
+
+TEST_F(EndToEnd, GarbageAroundFramesIsSkipped) {
+    StartSim({"--generate", "100", "--garbage-before", "17", "--garbage-after", "5"});
+    CaptureTo(dir / "capture.TXT");
+    form->BitBtn4->click();
+    ASSERT_TRUE(DownloadEnds());
+    EXPECT_EQ(ReadFile(dir / "capture.TXT"), ReadFile(expectPath));
+}
+
+double ProcessCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(EndToEnd, HangUpMidDownloadNeitherCrashesNorSpinsAndThePortReopens) {
+    StartSim({"--generate", "400", "--hangup-after", "4"});
+    CaptureTo(dir / "capture.TXT");
+    form->BitBtn4->click();
+    ASSERT_TRUE(WaitFor([&] { return sim->Exited(); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return form->Exchange().LinkState == com::Idle; }, 8000));
+    const double before = ProcessCpuSeconds();
+    Pump(1000);
+    EXPECT_LT(ProcessCpuSeconds() - before, 0.3) << "idles after the hang-up";
+    EXPECT_EQ(form->BitBtn4->text(), "Stop");
+    EXPECT_TRUE(dialogs->errors.empty());
+
+    form->BitBtn1->click();
+    EXPECT_EQ(form->BitBtn1->text(), "Open");
+    sim = std::make_unique<SimProcess>(ports.Folder() + "/COM1",
+                                       std::vector<std::string>{"--generate", "77", "--full-speed"});
+    ASSERT_TRUE(sim->Ready());
+    form->BitBtn1->click();
+    ASSERT_EQ(form->BitBtn1->text(), "Close");
+    form->BitBtn5->click();
+    EXPECT_TRUE(WaitFor([&] { return form->Edit1->text() == "77"; }));
+}
+
+TEST_F(EndToEnd, TwoThousandBlocksAtFullSpeedArriveByteForByte) {
+    StartSim({"--generate", "75000", "--block-bytes", "2000"});
+    CaptureTo(dir / "capture.TXT");
+    form->CheckBox2->setChecked(false);
+    form->BitBtn4->click();
+    ASSERT_TRUE(DownloadEnds(240000));
+    const auto host = HostFrames();
+    EXPECT_GE(host.size(), 2000u);
+    const std::string expected = ReadFile(expectPath);
+    EXPECT_EQ(ReadFile(dir / "capture.TXT"), expected);
+    EXPECT_GT(expected.size(), 3'000'000u);
+}
+
+}  // namespace
