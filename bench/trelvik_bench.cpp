@@ -1,0 +1,265 @@
+// How close a download comes to the limit of the line, and what the program itself costs.
+//
+// Run: build/bench/trelvik_bench   (needs Xvfb and xdotool for the start-up figure)
+// Every figure is printed in one table at the end.
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/memo.h"
+#include "support/pty_peer.h"
+#include "support/scripted_dialogs.h"
+#include "support/sim_process.h"
+#include "support/wait.h"
+
+namespace {
+
+constexpr double kReadIntervalMs = 50.0;  // the gap that ends each received chunk
+constexpr double kBitsPerByte = 10.0;
+constexpr double kBaud = 38400.0;
+
+struct Row {
+    std::string figure, value, target;
+};
+std::vector<Row> table;
+
+void Report(const std::string& figure, const std::string& value, const std::string& target = "") {
+    table.push_back({figure, value, target});
+    std::fprintf(stderr, "  %-58s %s\n", figure.c_str(), value.c_str());
+}
+
+std::string Fixed(double value, int digits, const char* unit = "") {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f%s", digits, value, unit);
+    return text;
+}
+
+double Percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
+    return values[index];
+}
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long StatusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+    }
+    return 0;
+}
+
+// One window with the real serial component, the simulator as COM1.
+class Bench {
+public:
+    Bench() {
+        auto owned = std::make_unique<ScriptedDialogs>();
+        form = std::make_unique<TForm1>(std::move(owned));
+        form->show();
+        // Times the program's own handling of each chunk, from event to return.
+        auto original = form->Comm1->OnReceiveData;
+        form->Comm1->OnReceiveData = [this, original](platform::TComm* s, const uint8_t* b, uint16_t n) {
+            QElapsedTimer t;
+            t.start();
+            original(s, b, n);
+            handlerMs.push_back(t.nsecsElapsed() / 1e6);
+        };
+    }
+    bool Connect(std::vector<std::string> args) {
+        args.insert(args.end(), {"--log", log});
+        sim = std::make_unique<SimProcess>(ports.Folder() + "/COM1", args);
+        if (!sim->Ready()) return false;
+        form->BitBtn1->click();
+        return form->BitBtn1->text() == "Close";
+    }
+    void Disconnect() {
+        if (form->BitBtn1->text() == "Close") form->BitBtn1->click();
+        sim.reset();
+    }
+    // Presses Start and waits for the end line; the elapsed seconds.
+    double Download(int timeoutMs) {
+        std::remove(log.c_str());
+        handlerMs.clear();
+        QElapsedTimer t;
+        t.start();
+        form->BitBtn4->click();
+        WaitFor([&] { return form->BitBtn4->text() == "Start"; }, timeoutMs);
+        return t.nsecsElapsed() / 1e9;
+    }
+    // The simulator's view: from the last byte of a reply to the first byte of the next request.
+    std::vector<double> TurnaroundMs() const {
+        std::vector<double> ms;
+        const auto frames = ReadExchangeLog(log);
+        for (size_t i = 1; i < frames.size(); ++i) {
+            if (frames[i].who == "HOST" && frames[i - 1].who == "SIM") {
+                ms.push_back((frames[i].firstUs - frames[i - 1].lastUs) / 1000.0);
+            }
+        }
+        return ms;
+    }
+    // Bytes that crossed the line in either direction, and the number of exchanges.
+    std::pair<size_t, size_t> LineBytes() const {
+        size_t bytes = 0, exchanges = 0;
+        for (const auto& f : ReadExchangeLog(log)) {
+            bytes += (f.hex.size() + 1) / 3;
+            if (f.who == "HOST") ++exchanges;
+        }
+        return {bytes, exchanges};
+    }
+
+    TempDir dir;
+    PortsFolder ports;
+    std::string log = dir / "exchange.log";
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<SimProcess> sim;
+    std::vector<double> handlerMs;
+};
+
+void Efficiency(Bench& bench) {
+    std::fprintf(stderr, "Download at 38400 baud, 200 blocks of about 2 KB\n");
+    // 36 generated records of about 55 bytes fill a 2000-byte block.
+    if (!bench.Connect({"--generate", "7150", "--block-bytes", "2000"})) return;
+    const double seconds = bench.Download(300000);
+    const auto [bytes, exchanges] = bench.LineBytes();
+    const double limit = bytes * kBitsPerByte / kBaud + exchanges * kReadIntervalMs / 1000.0;
+    Report("blocks downloaded", std::to_string(exchanges - 2));
+    Report("design limit (bytes x 10 / 38400 + 50 ms per exchange)", Fixed(limit, 2, " s"));
+    Report("measured", Fixed(seconds, 2, " s"));
+    Report("efficiency", Fixed(limit / seconds, 3), ">= 0.98");
+    const auto turn = bench.TurnaroundMs();
+    Report("turnaround at 38400 baud, median (incl. read interval)", Fixed(Percentile(turn, 0.5), 2, " ms"));
+    bench.Disconnect();
+}
+
+void HostCost(Bench& bench, const char* where) {
+    if (!bench.Connect({"--generate", "7150", "--block-bytes", "2000", "--full-speed"})) return;
+    bench.Download(120000);
+    std::vector<double> own;
+    for (double t : bench.TurnaroundMs()) own.push_back(t - kReadIntervalMs);
+    const std::string at = std::string(" (") + where + ")";
+    Report("read interval, subtracted below", Fixed(kReadIntervalMs, 0, " ms"));
+    Report("host's own turnaround, median" + at, Fixed(Percentile(own, 0.5), 2, " ms"), "<= 1 ms");
+    Report("host's own turnaround, p99" + at, Fixed(Percentile(own, 0.99), 2, " ms"), "<= 5 ms");
+    Report("handler time per chunk, median" + at, Fixed(Percentile(bench.handlerMs, 0.5), 3, " ms"));
+    Report("handler time per chunk, p99" + at, Fixed(Percentile(bench.handlerMs, 0.99), 3, " ms"));
+    bench.Disconnect();
+}
+
+// Grows the transcript the way a download does: one block of record text at a time.
+void GrowTranscript(Bench& bench, size_t bytes) {
+    std::string block;
+    for (int r = 0; block.size() < 2000; ++r) {
+        block += "2026-12-16,08:15:" + std::to_string(10 + r % 50) + ",N52.37021,E004.89517,12.4m,5.3km/h\r\n";
+    }
+    while (bench.form->Memo1->Text().size() < bytes) {
+        bench.form->Memo1Add(block);
+        if (bench.form->Memo1->Text().size() % (1 << 20) < block.size()) {
+            QCoreApplication::processEvents();
+        }
+    }
+    Pump(200);
+}
+
+void Memory(Bench& bench) {
+    std::fprintf(stderr, "Peak resident memory\n");
+    for (size_t mb : {10, 50}) {
+        GrowTranscript(bench, mb << 20);
+        const double peak = StatusKb("VmHWM:") / 1024.0;
+        const double bound = 80 + 3.0 * mb;
+        Report("peak RSS after a " + std::to_string(mb) + " MB transcript", Fixed(peak, 0, " MB"),
+               "<= " + Fixed(bound, 0, " MB"));
+    }
+}
+
+void IdleCpu(Bench& bench) {
+    std::fprintf(stderr, "Idle CPU\n");
+    auto measure = [&] {
+        const double cpu0 = CpuSeconds();
+        QElapsedTimer t;
+        t.start();
+        Pump(5000);
+        return 100.0 * (CpuSeconds() - cpu0) / (t.nsecsElapsed() / 1e9);
+    };
+    if (!bench.Connect({"--generate", "10", "--full-speed"})) return;
+    Report("idle CPU, port open", Fixed(measure(), 2, " %"), "< 1 %");
+    bench.sim->Stop();  // the far end goes away, as an unplugged adapter
+    Pump(200);
+    Report("idle CPU, after a hang-up", Fixed(measure(), 2, " %"), "< 1 %");
+    bench.Disconnect();
+}
+
+void StartupTime() {
+    std::fprintf(stderr, "Time until the window is shown\n");
+    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
+        Report("time until the window is shown", "skipped: needs Xvfb and xdotool", "<= 0.5 s");
+        return;
+    }
+    TempDir dir;
+    const std::string displayFile = dir / "display";
+    const std::string start = "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" +
+                              displayFile + " 2>/dev/null & echo $! > " + dir / "xvfb.pid";
+    std::system(start.c_str());
+    WaitFor([&] { return !ReadFile(displayFile).empty(); }, 5000);
+    const std::string display = ":" + ReadFile(displayFile).substr(0, ReadFile(displayFile).find('\n'));
+    std::vector<double> seconds;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer t;
+        t.start();
+        const std::string launch = "DISPLAY=" + display + " XDG_RUNTIME_DIR=" + dir.Path().string() +
+                                   " " TRELVIK_APP_PATH " >/dev/null 2>&1 & echo $! > " + dir / "app.pid";
+        std::system(launch.c_str());
+        const std::string probe = "DISPLAY=" + display +
+                                  " xdotool search --onlyvisible --name '^Trelvik V1.02$' >/dev/null 2>&1";
+        while (std::system(probe.c_str()) != 0 && t.elapsed() < 10000) usleep(2000);
+        seconds.push_back(t.nsecsElapsed() / 1e9);
+        std::system(("kill $(cat " + dir / "app.pid" + ") 2>/dev/null; sleep 0.3").c_str());
+    }
+    std::system(("kill $(cat " + dir / "xvfb.pid" + ") 2>/dev/null").c_str());
+    Report("time until the window is shown, median of 5", Fixed(Percentile(seconds, 0.5), 3, " s"), "<= 0.5 s");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    StartupTime();
+    {
+        Bench bench;
+        Memory(bench);
+    }
+    {
+        Bench bench;
+        IdleCpu(bench);
+        std::fprintf(stderr, "Host's own cost at full speed\n");
+        HostCost(bench, "from block 1");
+        GrowTranscript(bench, 40u << 20);  // what 20,000 blocks of 2 KB leave in the transcript
+        HostCost(bench, "near block 20,000");
+        Efficiency(bench);
+    }
+    std::printf("\n| Figure | Measured | Target |\n|---|---|---|\n");
+    for (const Row& row : table) {
+        std::printf("| %s | %s | %s |\n", row.figure.c_str(), row.value.c_str(), row.target.c_str());
+    }
+    return 0;
+}
