@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QPushButton>
 #include <algorithm>
 #include <cstdio>
@@ -86,6 +88,7 @@ public:
         };
     }
     bool Connect(std::vector<std::string> args) {
+        log = dir / ("exchange-" + std::to_string(++connections) + ".log");
         args.insert(args.end(), {"--log", log});
         sim = std::make_unique<SimProcess>(ports.Folder() + "/COM1", args);
         if (!sim->Ready()) return false;
@@ -98,7 +101,6 @@ public:
     }
     // Presses Start and waits for the end line; the elapsed seconds.
     double Download(int timeoutMs) {
-        std::remove(log.c_str());
         handlerMs.clear();
         QElapsedTimer t;
         t.start();
@@ -129,7 +131,8 @@ public:
 
     TempDir dir;
     PortsFolder ports;
-    std::string log = dir / "exchange.log";
+    int connections = 0;
+    std::string log;
     std::unique_ptr<TForm1> form;
     std::unique_ptr<SimProcess> sim;
     std::vector<double> handlerMs;
@@ -197,7 +200,9 @@ void IdleCpu(Bench& bench) {
         const double cpu0 = CpuSeconds();
         QElapsedTimer t;
         t.start();
-        Pump(5000);
+        QEventLoop idle;  // sleeps between events, as the program's own loop does
+        QTimer::singleShot(5000, &idle, &QEventLoop::quit);
+        idle.exec();
         return 100.0 * (CpuSeconds() - cpu0) / (t.nsecsElapsed() / 1e9);
     };
     if (!bench.Connect({"--generate", "10", "--full-speed"})) return;
@@ -225,7 +230,7 @@ void StartupTime() {
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer t;
         t.start();
-        const std::string launch = "DISPLAY=" + display + " XDG_RUNTIME_DIR=" + dir.Path().string() +
+        const std::string launch = "env -u QT_QPA_PLATFORM DISPLAY=" + display + " XDG_RUNTIME_DIR=" + dir.Path().string() +
                                    " " TRELVIK_APP_PATH " >/dev/null 2>&1 & echo $! > " + dir / "app.pid";
         std::system(launch.c_str());
         const std::string probe = "DISPLAY=" + display +

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QApplication>
 #include <QTimer>
 
@@ -161,6 +162,30 @@ TEST(Transcript, KeepsBytesAndShowsThemReadably) {
     memo.LinesAdd("");
     EXPECT_EQ(memo.Text(), std::string("A\r\nB\r\n\x00\x7F\xE9\r\n\r\n", 13));
     EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("A\nB\n\u2400\u2421\u00E9\n"));
+    ASSERT_EQ(memo.LineCount(), 4u);
+    EXPECT_EQ(memo.Line(1), "B");
+    EXPECT_EQ(memo.Line(3), "");
+}
+
+TEST(Transcript, FollowsNewLinesAtTheBottomUnlessScrolledAway) {
+    TMemo memo;
+    memo.resize(417, 345);
+    memo.show();
+    for (int i = 0; i < 500; ++i) memo.LinesAdd("line " + std::to_string(i));
+    QApplication::processEvents();
+    const int bottom = memo.FirstVisibleLine();
+    EXPECT_GT(bottom, 400);
+    memo.LinesAdd("one more");
+    QApplication::processEvents();
+    EXPECT_EQ(memo.FirstVisibleLine(), bottom + 1);
+    memo.verticalScrollBar()->setValue(10);
+    memo.LinesAdd("and another");
+    QApplication::processEvents();
+    EXPECT_EQ(memo.FirstVisibleLine(), 10) << "a reader scrolled up is left where they are";
+    memo.Clear();
+    QApplication::processEvents();
+    EXPECT_EQ(memo.FirstVisibleLine(), 0);
+    EXPECT_EQ(memo.LineCount(), 0u);
 }
 
 }  // namespace
