@@ -235,18 +235,21 @@ void TComm::Impl::Reader() {
         size_t have = 0;
         Clock::time_point lastByte{};
         for (;;) {
-            int timeout = -1;  // the first byte is awaited without limit
+            timespec timeout{};
+            const timespec* wait = nullptr;  // the first byte is awaited without limit
             if (have > 0) {
                 const auto left = lastByte + gap - Clock::now();
                 if (left <= Clock::duration::zero()) {
                     break;
                 }
-                // Round up: the chunk ends only once the gap is really over.
-                timeout =
-                    static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+                // To the nanosecond: a whole-millisecond timeout would end chunks late.
+                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+                timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+                timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+                wait = &timeout;
             }
             pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-            const int ready = ::poll(fds, 2, timeout);
+            const int ready = ::ppoll(fds, 2, wait, nullptr);
             if (ready < 0) {
                 if (errno == EINTR) {
                     continue;
