@@ -131,8 +131,8 @@ void TExchange::HandleFirstReply(uint16_t r) {
 }
 
 void TExchange::HandleTestReply(uint16_t r) {
-    host_.Memo1Add("Offset:" + std::to_string(LittleEndian32(*this, r, 5)) + "||" + "Count:" +
-                   std::to_string(LittleEndian32(*this, r, 9)));
+    host_.Memo1Add("Offset:" + std::to_string(LittleEndian32(*this, r, 5)) + "||" +
+                   "Count:" + std::to_string(LittleEndian32(*this, r, 9)));
 }
 
 void TExchange::ReplyTick() {

@@ -61,7 +61,8 @@ W* Place(W* widget, int left, int top, int width, int height) {
     return widget;
 }
 
-QPushButton* Button(QWidget* parent, const char* caption, int left, int top, int width, int height) {
+QPushButton* Button(QWidget* parent, const char* caption, int left, int top, int width,
+                    int height) {
     return Place(new QPushButton(QString::fromLatin1(caption), parent), left, top, width, height);
 }
 
@@ -75,10 +76,9 @@ QLineEdit* ReadOnlyEdit(QWidget* parent, int left, int top, int width, int heigh
 }  // namespace
 
 TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs)
-    : QWidget(nullptr,
-              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                  Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
       dialogs_(dialogs ? std::move(dialogs) : std::make_unique<platform::QtDialogs>(this)),
       SaveDialog1(*dialogs_),
       title_(platform::ApplicationTitle()),
@@ -156,8 +156,8 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::SetTabOrder() {
-    const QWidget* order[] = {ComboBox1, Memo1,     BitBtn1, BitBtn2, BitBtn3, IN_CMD,    BitBtn5,
-                              CheckBox1, Edit1,     BitBtn4, BitBtn6, CheckBox2, BitBtn7};
+    const QWidget* order[] = {ComboBox1, Memo1, BitBtn1, BitBtn2, BitBtn3,   IN_CMD, BitBtn5,
+                              CheckBox1, Edit1, BitBtn4, BitBtn6, CheckBox2, BitBtn7};
     for (size_t i = 0; i + 1 < std::size(order); ++i) {
         QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
     }
@@ -175,8 +175,7 @@ void TForm1::WireEvents() {
     connect(CheckBox1, &QCheckBox::toggled, this,
             [this] { Guarded([this] { CheckBox1Click(); }); });
     connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
-    Comm1->OnReceiveData = [this](platform::TComm* sender, const uint8_t* buffer,
-                                  uint16_t length) {
+    Comm1->OnReceiveData = [this](platform::TComm* sender, const uint8_t* buffer, uint16_t length) {
         Guarded([&] { Comm1ReceiveData(sender, buffer, length); });
     };
 }

@@ -61,7 +61,8 @@ void TMemo::Clear() {
 QString TMemo::toPlainText() const {
     QString text;
     for (size_t i = 0; i < LineCount(); ++i) {
-        if (i > 0) text += QChar('\n');
+        if (i > 0)
+            text += QChar('\n');
         text += ReadableText(Line(i));
     }
     return text;
@@ -75,7 +76,8 @@ int TMemo::FirstVisibleLine() const {
 void TMemo::ScheduleRangeUpdate() {
     if (!rangeUpdatePending_) {
         rangeUpdatePending_ = true;
-        QMetaObject::invokeMethod(this, [this] { UpdateScrollRange(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { UpdateScrollRange(); }, Qt::QueuedConnection);
     }
     viewport()->update();
 }
@@ -105,7 +107,8 @@ void TMemo::UpdateScrollRange() {
     size_t first = LineCount();
     while (first > 0) {
         rows += LineHeightInRows(first - 1, width);
-        if (rows > rowsInView) break;
+        if (rows > rowsInView)
+            break;
         --first;
     }
     bar->setRange(0, static_cast<int>(first));

@@ -10,8 +10,8 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -49,9 +49,11 @@ std::string Fixed(double value, int digits, const char* unit = "") {
 }
 
 double Percentile(std::vector<double> values, double p) {
-    if (values.empty()) return 0;
+    if (values.empty())
+        return 0;
     std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
+    const size_t index =
+        std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
     return values[index];
 }
 
@@ -66,7 +68,8 @@ long StatusKb(const char* key) {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::strlen(key)));
     }
     return 0;
 }
@@ -80,7 +83,8 @@ public:
         form->show();
         // Times the program's own handling of each chunk, from event to return.
         auto original = form->Comm1->OnReceiveData;
-        form->Comm1->OnReceiveData = [this, original](platform::TComm* s, const uint8_t* b, uint16_t n) {
+        form->Comm1->OnReceiveData = [this, original](platform::TComm* s, const uint8_t* b,
+                                                      uint16_t n) {
             QElapsedTimer t;
             t.start();
             original(s, b, n);
@@ -91,12 +95,14 @@ public:
         log = dir / ("exchange-" + std::to_string(++connections) + ".log");
         args.insert(args.end(), {"--log", log});
         sim = std::make_unique<SimProcess>(ports.Folder() + "/COM1", args);
-        if (!sim->Ready()) return false;
+        if (!sim->Ready())
+            return false;
         form->BitBtn1->click();
         return form->BitBtn1->text() == "Close";
     }
     void Disconnect() {
-        if (form->BitBtn1->text() == "Close") form->BitBtn1->click();
+        if (form->BitBtn1->text() == "Close")
+            form->BitBtn1->click();
         sim.reset();
     }
     // Presses Start and waits for the end line; the elapsed seconds.
@@ -124,7 +130,8 @@ public:
         size_t bytes = 0, exchanges = 0;
         for (const auto& f : ReadExchangeLog(log)) {
             bytes += (f.hex.size() + 1) / 3;
-            if (f.who == "HOST") ++exchanges;
+            if (f.who == "HOST")
+                ++exchanges;
         }
         return {bytes, exchanges};
     }
@@ -141,7 +148,8 @@ public:
 void Efficiency(Bench& bench) {
     std::fprintf(stderr, "Download at 38400 baud, 200 blocks of about 2 KB\n");
     // 36 generated records of about 55 bytes fill a 2000-byte block.
-    if (!bench.Connect({"--generate", "7150", "--block-bytes", "2000"})) return;
+    if (!bench.Connect({"--generate", "7150", "--block-bytes", "2000"}))
+        return;
     const double seconds = bench.Download(300000);
     const auto [bytes, exchanges] = bench.LineBytes();
     const double limit = bytes * kBitsPerByte / kBaud + exchanges * kReadIntervalMs / 1000.0;
@@ -150,12 +158,14 @@ void Efficiency(Bench& bench) {
     Report("measured", Fixed(seconds, 2, " s"));
     Report("efficiency", Fixed(limit / seconds, 3), ">= 0.98");
     const auto turn = bench.TurnaroundMs();
-    Report("turnaround at 38400 baud, median (incl. read interval)", Fixed(Percentile(turn, 0.5), 2, " ms"));
+    Report("turnaround at 38400 baud, median (incl. read interval)",
+           Fixed(Percentile(turn, 0.5), 2, " ms"));
     bench.Disconnect();
 }
 
 void HostCost(Bench& bench, const char* where) {
-    if (!bench.Connect({"--generate", "7150", "--block-bytes", "2000", "--full-speed"})) return;
+    if (!bench.Connect({"--generate", "7150", "--block-bytes", "2000", "--full-speed"}))
+        return;
     bench.Download(120000);
     std::vector<double> own;
     for (double t : bench.TurnaroundMs()) own.push_back(t - kReadIntervalMs);
@@ -163,7 +173,8 @@ void HostCost(Bench& bench, const char* where) {
     Report("read interval, subtracted below", Fixed(kReadIntervalMs, 0, " ms"));
     Report("host's own turnaround, median" + at, Fixed(Percentile(own, 0.5), 2, " ms"), "<= 1 ms");
     Report("host's own turnaround, p99" + at, Fixed(Percentile(own, 0.99), 2, " ms"), "<= 5 ms");
-    Report("handler time per chunk, median" + at, Fixed(Percentile(bench.handlerMs, 0.5), 3, " ms"));
+    Report("handler time per chunk, median" + at,
+           Fixed(Percentile(bench.handlerMs, 0.5), 3, " ms"));
     Report("handler time per chunk, p99" + at, Fixed(Percentile(bench.handlerMs, 0.99), 3, " ms"));
     bench.Disconnect();
 }
@@ -172,7 +183,8 @@ void HostCost(Bench& bench, const char* where) {
 void GrowTranscript(Bench& bench, size_t bytes) {
     std::string block;
     for (int r = 0; block.size() < 2000; ++r) {
-        block += "2026-12-16,08:15:" + std::to_string(10 + r % 50) + ",N52.37021,E004.89517,12.4m,5.3km/h\r\n";
+        block += "2026-12-16,08:15:" + std::to_string(10 + r % 50) +
+                 ",N52.37021,E004.89517,12.4m,5.3km/h\r\n";
     }
     while (bench.form->Memo1->Text().size() < bytes) {
         bench.form->Memo1Add(block);
@@ -205,7 +217,8 @@ void IdleCpu(Bench& bench) {
         idle.exec();
         return 100.0 * (CpuSeconds() - cpu0) / (t.nsecsElapsed() / 1e9);
     };
-    if (!bench.Connect({"--generate", "10", "--full-speed"})) return;
+    if (!bench.Connect({"--generate", "10", "--full-speed"}))
+        return;
     Report("idle CPU, port open", Fixed(measure(), 2, " %"), "< 1 %");
     bench.sim->Stop();  // the far end goes away, as an unplugged adapter
     Pump(200);
@@ -225,22 +238,27 @@ void StartupTime() {
                               displayFile + " 2>/dev/null & echo $! > " + dir / "xvfb.pid";
     std::system(start.c_str());
     WaitFor([&] { return !ReadFile(displayFile).empty(); }, 5000);
-    const std::string display = ":" + ReadFile(displayFile).substr(0, ReadFile(displayFile).find('\n'));
+    const std::string display =
+        ":" + ReadFile(displayFile).substr(0, ReadFile(displayFile).find('\n'));
     std::vector<double> seconds;
     for (int run = 0; run < 5; ++run) {
         QElapsedTimer t;
         t.start();
-        const std::string launch = "env -u QT_QPA_PLATFORM DISPLAY=" + display + " XDG_RUNTIME_DIR=" + dir.Path().string() +
-                                   " " TRELVIK_APP_PATH " >/dev/null 2>&1 & echo $! > " + dir / "app.pid";
+        const std::string launch = "env -u QT_QPA_PLATFORM DISPLAY=" + display +
+                                   " XDG_RUNTIME_DIR=" + dir.Path().string() +
+                                   " " TRELVIK_APP_PATH " >/dev/null 2>&1 & echo $! > " +
+                                   dir / "app.pid";
         std::system(launch.c_str());
-        const std::string probe = "DISPLAY=" + display +
-                                  " xdotool search --onlyvisible --name '^Trelvik V1.02$' >/dev/null 2>&1";
+        const std::string probe =
+            "DISPLAY=" + display +
+            " xdotool search --onlyvisible --name '^Trelvik V1.02$' >/dev/null 2>&1";
         while (std::system(probe.c_str()) != 0 && t.elapsed() < 10000) usleep(2000);
         seconds.push_back(t.nsecsElapsed() / 1e9);
         std::system(("kill $(cat " + dir / "app.pid" + ") 2>/dev/null; sleep 0.3").c_str());
     }
     std::system(("kill $(cat " + dir / "xvfb.pid" + ") 2>/dev/null").c_str());
-    Report("time until the window is shown, median of 5", Fixed(Percentile(seconds, 0.5), 3, " s"), "<= 0.5 s");
+    Report("time until the window is shown, median of 5", Fixed(Percentile(seconds, 0.5), 3, " s"),
+           "<= 0.5 s");
 }
 
 }  // namespace
@@ -264,7 +282,8 @@ int main(int argc, char** argv) {
     }
     std::printf("\n| Figure | Measured | Target |\n|---|---|---|\n");
     for (const Row& row : table) {
-        std::printf("| %s | %s | %s |\n", row.figure.c_str(), row.value.c_str(), row.target.c_str());
+        std::printf("| %s | %s | %s |\n", row.figure.c_str(), row.value.c_str(),
+                    row.target.c_str());
     }
     return 0;
 }

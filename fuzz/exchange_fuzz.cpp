@@ -43,7 +43,8 @@ Bytes Frame(Input& in) {
 }
 
 void Check(bool condition) {
-    if (!condition) std::abort();
+    if (!condition)
+        std::abort();
 }
 
 }  // namespace
@@ -71,17 +72,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 case 2:
                     for (int n = in.Byte() % 45; n > 0; --n) x.ReplyTick();
                     break;
-                case 3: x.BitBtn4Click(); break;
-                case 4: x.BitBtn5Click(); break;
+                case 3:
+                    x.BitBtn4Click();
+                    break;
+                case 4:
+                    x.BitBtn5Click();
+                    break;
                 case 5:
                     host.answerYes = in.Byte() & 1;
                     x.BitBtn6Click();
                     break;
-                case 6: x.BitBtn7Click(); break;
-                case 7: host.display = !host.display; break;
-                case 8: host.saveToFile = !host.saveToFile; break;
-                case 9: x.BlockSeq = in.Byte(); break;
-                case 10: host.caption = in.Byte() & 1 ? "Start" : "Stop"; break;
+                case 6:
+                    x.BitBtn7Click();
+                    break;
+                case 7:
+                    host.display = !host.display;
+                    break;
+                case 8:
+                    host.saveToFile = !host.saveToFile;
+                    break;
+                case 9:
+                    x.BlockSeq = in.Byte();
+                    break;
+                case 10:
+                    host.caption = in.Byte() & 1 ? "Start" : "Stop";
+                    break;
             }
         } catch (const std::exception&) {
             // A failing capture file ends the handler, as at the window's boundary.
@@ -95,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(x.Rx().RxCount <= kRxBufferSize);
         for (const Bytes& frame : host.writes) Check(frame.size() == 9 || frame.size() == 13);
         host.writes.clear();
-        if (host.memo.size() > 64) host.memo.clear();
+        if (host.memo.size() > 64)
+            host.memo.clear();
     }
     return 0;
 }

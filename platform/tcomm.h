@@ -27,7 +27,8 @@ public:
     enum class TRtsControl { RtsEnable, RtsDisable, RtsHandshake, RtsTransmissionAvailable };
 
     // Sender, Buffer, BufferLength. Buffer is valid only while the handler runs.
-    using TReceiveDataEvent = std::function<void(TComm* sender, const uint8_t* buffer, uint16_t length)>;
+    using TReceiveDataEvent =
+        std::function<void(TComm* sender, const uint8_t* buffer, uint16_t length)>;
 
     // Chunks are delivered on the thread that owns `uiContext` (the Qt event loop of the
     // UI thread). With no context, the object created at construction lives on the

@@ -23,26 +23,34 @@ bool FolderExists(const std::string& path) {
 
 int IOCodeForOpenErrno(int err, const std::string& path) {
     switch (err) {
-        case ENOENT: return FolderExists(path) ? ioFileNotFound : ioPathNotFound;
-        case ENOTDIR: return ioPathNotFound;
+        case ENOENT:
+            return FolderExists(path) ? ioFileNotFound : ioPathNotFound;
+        case ENOTDIR:
+            return ioPathNotFound;
         case EMFILE:
-        case ENFILE: return ioTooManyOpenFiles;
+        case ENFILE:
+            return ioTooManyOpenFiles;
         case EACCES:
         case EPERM:
         case EROFS:
-        case EISDIR: return ioAccessDenied;
-        default: return err;
+        case EISDIR:
+            return ioAccessDenied;
+        default:
+            return err;
     }
 }
 
 int IOCodeForWriteErrno(int err) {
     switch (err) {
         case ENOSPC:
-        case EDQUOT: return ioDiskFull;
+        case EDQUOT:
+            return ioDiskFull;
         case EACCES:
         case EPERM:
-        case EROFS: return ioAccessDenied;
-        default: return err;
+        case EROFS:
+            return ioAccessDenied;
+        default:
+            return err;
     }
 }
 

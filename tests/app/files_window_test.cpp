@@ -24,11 +24,16 @@ using namespace std::string_literals;
 
 TEST(ExtensionRule, ExamplesByTheLastPartOfThePath) {
     const std::pair<const char*, const char*> cases[] = {
-        {"track", "track.TXT"},         {"track.TXT", "track.TXT"},
-        {"track.txt", "track.txt"},     {"track.tXt", "track.tXt"},
-        {"track.log", "track.log.TXT"}, {"report", "report.TXT"},
-        {"trackTXT", "trackTXT.TXT"},   {"track.TXT.bak", "track.TXT.bak.TXT"},
-        {"TXT", "TXT.TXT"},             {".txt", ".txt"},
+        {"track", "track.TXT"},
+        {"track.TXT", "track.TXT"},
+        {"track.txt", "track.txt"},
+        {"track.tXt", "track.tXt"},
+        {"track.log", "track.log.TXT"},
+        {"report", "report.TXT"},
+        {"trackTXT", "trackTXT.TXT"},
+        {"track.TXT.bak", "track.TXT.bak.TXT"},
+        {"TXT", "TXT.TXT"},
+        {".txt", ".txt"},
         {"/logs/day1/track", "/logs/day1/track.TXT"},
     };
     for (const auto& [confirmed, used] : cases) {
@@ -55,13 +60,16 @@ protected:
         ASSERT_EQ(form->BitBtn1->text(), "Close");
     }
     void Receive(const Bytes& chunk) {
-        form->Comm1->OnReceiveData(form->Comm1.get(), chunk.data(), static_cast<uint16_t>(chunk.size()));
+        form->Comm1->OnReceiveData(form->Comm1.get(), chunk.data(),
+                                   static_cast<uint16_t>(chunk.size()));
     }
     void StartDownload() {
         form->BitBtn4->click();
         Receive(ShortReply(0x5A, 0, 10));
     }
-    std::string LastError() const { return dialogs->errors.empty() ? "" : dialogs->errors.back().text; }
+    std::string LastError() const {
+        return dialogs->errors.empty() ? "" : dialogs->errors.back().text;
+    }
 
     TempDir dir;
     PortsFolder ports;

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/qt_print.h"
 #include <sys/file.h>
 #include <sys/resource.h>
+#include "support/qt_print.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -4,12 +4,12 @@
 
 #include "support/qt_print.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QApplication>
 #include <QTimer>
 
 #include "app/form1.h"
@@ -30,22 +30,27 @@ struct ControlRow {
 
 QWidget* ByName(TForm1& form, const std::string& name) {
     const std::pair<const char*, QWidget*> controls[] = {
-        {"ComboBox1", form.ComboBox1}, {"Memo1", form.Memo1},     {"BitBtn1", form.BitBtn1},
-        {"BitBtn2", form.BitBtn2},     {"BitBtn3", form.BitBtn3}, {"IN_CMD", form.IN_CMD},
+        {"ComboBox1", form.ComboBox1}, {"Memo1", form.Memo1},         {"BitBtn1", form.BitBtn1},
+        {"BitBtn2", form.BitBtn2},     {"BitBtn3", form.BitBtn3},     {"IN_CMD", form.IN_CMD},
         {"BitBtn5", form.BitBtn5},     {"CheckBox1", form.CheckBox1}, {"Edit1", form.Edit1},
-        {"BitBtn4", form.BitBtn4},     {"BitBtn6", form.BitBtn6}, {"CheckBox2", form.CheckBox2},
+        {"BitBtn4", form.BitBtn4},     {"BitBtn6", form.BitBtn6},     {"CheckBox2", form.CheckBox2},
         {"BitBtn7", form.BitBtn7}};
     for (const auto& [n, w] : controls) {
-        if (name == n) return w;
+        if (name == n)
+            return w;
     }
     return nullptr;
 }
 
 QString TextOf(QWidget* w) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    if (auto* m = dynamic_cast<TMemo*>(w)) return m->toPlainText();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->text();
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w))
+        return c->currentText();
+    if (auto* m = dynamic_cast<TMemo*>(w))
+        return m->toPlainText();
     return {};
 }
 

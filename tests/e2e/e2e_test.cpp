@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/qt_print.h"
 #include <sys/resource.h>
+#include "support/qt_print.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,11 +30,13 @@ protected:
     // Starts the simulator as COM1 (full speed unless told otherwise) and opens the port.
     void StartSim(std::vector<std::string> args, bool fullSpeed = true) {
         args.insert(args.end(), {"--log", logPath, "--expect-capture", expectPath});
-        if (fullSpeed) args.push_back("--full-speed");
+        if (fullSpeed)
+            args.push_back("--full-speed");
         sim = std::make_unique<SimProcess>(ports.Folder() + "/COM1", args);
         ASSERT_TRUE(sim->Ready());
         form->BitBtn1->click();
-        ASSERT_EQ(form->BitBtn1->text(), "Close") << (dialogs->errors.empty() ? "" : dialogs->errors[0].text);
+        ASSERT_EQ(form->BitBtn1->text(), "Close")
+            << (dialogs->errors.empty() ? "" : dialogs->errors[0].text);
     }
     void CaptureTo(const std::string& path) {
         dialogs->saveAnswers.push_back(path);
@@ -48,7 +50,8 @@ protected:
     std::vector<std::string> HostFrames() const {
         std::vector<std::string> hex;
         for (const auto& f : Log()) {
-            if (f.who == "HOST") hex.push_back(f.hex);
+            if (f.who == "HOST")
+                hex.push_back(f.hex);
         }
         return hex;
     }
@@ -100,9 +103,8 @@ TEST_F(EndToEnd, ClearLogEmptiesTheLoggersLog) {
     StartSim({"--generate", "50"});
     dialogs->yesNoAnswers = {true};
     form->BitBtn6->click();
-    ASSERT_TRUE(WaitFor([&] {
-        return form->Memo1->Text().find("Clear Track Log Ok!\r\n") != std::string::npos;
-    }));
+    ASSERT_TRUE(WaitFor(
+        [&] { return form->Memo1->Text().find("Clear Track Log Ok!\r\n") != std::string::npos; }));
     form->BitBtn5->click();
     EXPECT_TRUE(WaitFor([&] { return form->Edit1->text() == "0"; }));
 }
@@ -153,8 +155,8 @@ TEST_F(EndToEnd, HangUpMidDownloadNeitherCrashesNorSpinsAndThePortReopens) {
 
     form->BitBtn1->click();
     EXPECT_EQ(form->BitBtn1->text(), "Open");
-    sim = std::make_unique<SimProcess>(ports.Folder() + "/COM1",
-                                       std::vector<std::string>{"--generate", "77", "--full-speed"});
+    sim = std::make_unique<SimProcess>(
+        ports.Folder() + "/COM1", std::vector<std::string>{"--generate", "77", "--full-speed"});
     ASSERT_TRUE(sim->Ready());
     form->BitBtn1->click();
     ASSERT_EQ(form->BitBtn1->text(), "Close");

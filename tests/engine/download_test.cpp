@@ -28,15 +28,15 @@ TEST_P(RecordTexts, PipeBecomesCrLfAndEveryOtherByteStays) {
     EXPECT_EQ(RecordText(reinterpret_cast<const uint8_t*>(r.data()), r.size()), GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, RecordTexts,
-    testing::Values(RecordCase{"A_7C_B", "A|B", "A\r\nB"},
-                    RecordCase{"Two7CInARow", "A||B", "A\r\n\r\nB"},
-                    RecordCase{"Trailing7C", "A|", "A\r\n"},
-                    RecordCase{"Empty", "", ""},
-                    RecordCase{"Nul_80_FF_CR_LF", std::string("\x00\x80\xFF\r\n", 5),
-                               std::string("\x00\x80\xFF\r\n", 5)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, RecordTexts,
+                         testing::Values(RecordCase{"A_7C_B", "A|B", "A\r\nB"},
+                                         RecordCase{"Two7CInARow", "A||B", "A\r\n\r\nB"},
+                                         RecordCase{"Trailing7C", "A|", "A\r\n"},
+                                         RecordCase{"Empty", "", ""},
+                                         RecordCase{"Nul_80_FF_CR_LF",
+                                                    std::string("\x00\x80\xFF\r\n", 5),
+                                                    std::string("\x00\x80\xFF\r\n", 5)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class Download : public testing::Test {
 protected:
@@ -51,7 +51,8 @@ protected:
         Feed(ShortReply(tag, block, total));
     }
     void CaptureTo(const std::string& path, bool create = true) {
-        if (create) WriteFile(path, "");
+        if (create)
+            WriteFile(path, "");
         host.saveToFile = true;
         host.captureFileName = path;
     }
@@ -118,15 +119,14 @@ TEST_P(LastBlockTest, FlagsFollowTheComparisonBeforeTheCounterMoves) {
     EXPECT_EQ(host.writes.back(), RequestFrame(0x5A, next, 0x00, GetParam().last ? 0x04 : 0x00));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blocks, LastBlockTest,
-    testing::Values(LastBlockCase{"Equal_07", 7, 7, true},
-                    LastBlockCase{"OneAhead", 7, 8, false},
-                    LastBlockCase{"OneBehind", 7, 6, false},
-                    LastBlockCase{"Equal_FF_ThenWrapsTo00", 255, 255, true},
-                    LastBlockCase{"AfterWrap_Equal_00", 0, 0, true},
-                    LastBlockCase{"AfterWrap_00_vs_FF", 0, 255, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Blocks, LastBlockTest,
+                         testing::Values(LastBlockCase{"Equal_07", 7, 7, true},
+                                         LastBlockCase{"OneAhead", 7, 8, false},
+                                         LastBlockCase{"OneBehind", 7, 6, false},
+                                         LastBlockCase{"Equal_FF_ThenWrapsTo00", 255, 255, true},
+                                         LastBlockCase{"AfterWrap_Equal_00", 0, 0, true},
+                                         LastBlockCase{"AfterWrap_00_vs_FF", 0, 255, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Download, EmptyBlockGivesAnEmptyLineAndABareCrLf) {
     CaptureTo(dir / "c.TXT");
@@ -143,7 +143,8 @@ TEST_F(Download, EveryByteValueReachesTheCaptureFileUnchanged) {
     Begin();
     std::string records;
     for (int b = 0; b < 256; ++b) {
-        if (b != 0x7C) records += static_cast<char>(b);
+        if (b != 0x7C)
+            records += static_cast<char>(b);
     }
     Feed(DataReply(0x5A, 0, 1, records));
     EXPECT_EQ(host.memo[1], records);
@@ -185,9 +186,9 @@ TEST_F(Download, SaveToFileUntickedOrWithoutAFileAppendsNothing) {
 }
 
 TEST_F(Download, SecondDownloadContinuesTheCounterAndWritesANewStartLine) {
-    Begin(0x5A, 0, 1);                  // request 0, first reply; next request 1
-    Feed(DataReply(0x5A, 1, 1, "a"));   // last block; last-block request 2
-    Feed(ShortReply(0x5A, 0, 0));       // end
+    Begin(0x5A, 0, 1);                 // request 0, first reply; next request 1
+    Feed(DataReply(0x5A, 1, 1, "a"));  // last block; last-block request 2
+    Feed(ShortReply(0x5A, 0, 0));      // end
     ASSERT_EQ(x.BlockSeq, 2);
     Begin(0x5A, 0, 1);
     EXPECT_EQ(host.writes[host.writes.size() - 2], RequestFrame(0x5A, 2));

@@ -27,8 +27,9 @@ protected:
         bool operator==(const Snapshot&) const = default;
     };
     Snapshot Snap() const {
-        return {x.LinkState, x.ReplyTimer, x.PendingOp, x.ReplyTag, x.BlockSeq, x.LastBlock,
-                x.ReportedTotal, host.edit1, host.caption, host.memo.size(), host.writes.size()};
+        return {x.LinkState,  x.ReplyTimer,     x.PendingOp,       x.ReplyTag,
+                x.BlockSeq,   x.LastBlock,      x.ReportedTotal,   host.edit1,
+                host.caption, host.memo.size(), host.writes.size()};
     }
 
     FakeHost host;
@@ -245,8 +246,19 @@ TEST_F(Exchange, QuietTimeOutsInDownloadClearLogAndTest) {
         int ticks;
     };
     const Case cases[] = {
-        {"download", [&] { host.caption = "Start"; x.BitBtn4Click(); Feed(ShortReply(1, 9, 1)); }, 30},
-        {"clear", [&] { x.BitBtn6Click(); Feed(ShortReply(1, 9, 1)); }, 30},
+        {"download",
+         [&] {
+             host.caption = "Start";
+             x.BitBtn4Click();
+             Feed(ShortReply(1, 9, 1));
+         },
+         30},
+        {"clear",
+         [&] {
+             x.BitBtn6Click();
+             Feed(ShortReply(1, 9, 1));
+         },
+         30},
         {"test", [&] { x.BitBtn7Click(); }, 12},
     };
     for (const Case& c : cases) {

@@ -64,15 +64,14 @@ TEST_P(WorkedFrames, PayloadGivesExactlyTheFrameInOneWrite) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, WorkedFrames,
-    testing::Values(
-        FrameCase{"ReadRequest_90_00_00_00_00", "90 00 00 00 00",
-                  "40 40 00 0D 90 00 00 00 00 D9 B2 0D 0A"},
-        FrameCase{"TestCommand_17", "17", "40 40 00 09 17 B6 B6 0D 0A"},
-        FrameCase{"EmptyPayload", "", "40 40 00 08 76 F9 0D 0A"},
-        FrameCase{"Digits_31_to_39", "31 32 33 34 35 36 37 38 39",
-                  "40 40 00 11 31 32 33 34 35 36 37 38 39 65 8C 0D 0A"},
-        FrameCase{"MarkerBytesPassUnescaped_40_0D_0A", "40 0D 0A",
-                  "40 40 00 0B 40 0D 0A 92 96 0D 0A"}),
+    testing::Values(FrameCase{"ReadRequest_90_00_00_00_00", "90 00 00 00 00",
+                              "40 40 00 0D 90 00 00 00 00 D9 B2 0D 0A"},
+                    FrameCase{"TestCommand_17", "17", "40 40 00 09 17 B6 B6 0D 0A"},
+                    FrameCase{"EmptyPayload", "", "40 40 00 08 76 F9 0D 0A"},
+                    FrameCase{"Digits_31_to_39", "31 32 33 34 35 36 37 38 39",
+                              "40 40 00 11 31 32 33 34 35 36 37 38 39 65 8C 0D 0A"},
+                    FrameCase{"MarkerBytesPassUnescaped_40_0D_0A", "40 0D 0A",
+                              "40 40 00 0B 40 0D 0A 92 96 0D 0A"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandFrame, MarkerBytesMatchTheReferenceCrc) {
@@ -144,27 +143,27 @@ std::string Repeat(const std::string& hexByte, int count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chunks, FindReplyTable,
-    testing::Values(
-        FindCase{"ShortChunk_8Bytes", "24 24 00 08 17 0D 0A 00", 0},
-        FindCase{"FrameAtIndex0", Frame9, 2},
-        FindCase{"FrameAfterThreeBytesWithout24", "11 22 33 " + Frame9, 5},
-        FindCase{"ArbitraryCheckBytes", "24 24 00 09 17 FF 00 0D 0A", 2},
-        FindCase{"FrameFollowedBySecondFrame", Frame9 + " " + Frame9, 2},
-        FindCase{"FrameFollowedByGarbage", Frame9 + " 24 24 FF FF", 2},
-        FindCase{"StrayPairBeforeFrame", "24 24 01 " + Frame9, 0},
-        FindCase{"Single24BeforeFrame", "24 24 24 00 09 17 01 02 0D 0A", 0},
-        FindCase{"Length8", "24 24 00 08 17 01 0D 0A 00", 0},
-        FindCase{"Length0", "24 24 00 00 17 01 02 0D 0A", 0},
-        FindCase{"LengthBeyondChunk", "24 24 00 0A 17 01 02 0D 0A", 0},
-        FindCase{"LengthWrapsPast65535",
-                 "0D 0A 00 00 00 24 24 FF FD " + Repeat("00", 9) + "0D 0A", 0},
-        FindCase{"LastByteNot0A", "24 24 00 09 17 01 02 0D 0B", 0},
-        FindCase{"ByteBeforeLastNot0D", "24 24 00 09 17 01 02 0C 0A", 0},
-        FindCase{"PairWithinLastFourBytes", "00 00 00 00 00 00 24 24 00 09", 0},
-        FindCase{"LeftoversBeyondRxCountIgnored", "00 00 00 00 00 00 00 00 00 24 24 00 09",
-                 0, "00 00 00 00 00 00 00 00 00 24 24 00 09 17 01 02 0D 0A"},
-        FindCase{"LeftoversCannotCompleteAFrame", "24 24 00 0B 17 01 02 03 04", 0,
-                 "24 24 00 0B 17 01 02 03 04 0D 0A"}),
+    testing::Values(FindCase{"ShortChunk_8Bytes", "24 24 00 08 17 0D 0A 00", 0},
+                    FindCase{"FrameAtIndex0", Frame9, 2},
+                    FindCase{"FrameAfterThreeBytesWithout24", "11 22 33 " + Frame9, 5},
+                    FindCase{"ArbitraryCheckBytes", "24 24 00 09 17 FF 00 0D 0A", 2},
+                    FindCase{"FrameFollowedBySecondFrame", Frame9 + " " + Frame9, 2},
+                    FindCase{"FrameFollowedByGarbage", Frame9 + " 24 24 FF FF", 2},
+                    FindCase{"StrayPairBeforeFrame", "24 24 01 " + Frame9, 0},
+                    FindCase{"Single24BeforeFrame", "24 24 24 00 09 17 01 02 0D 0A", 0},
+                    FindCase{"Length8", "24 24 00 08 17 01 0D 0A 00", 0},
+                    FindCase{"Length0", "24 24 00 00 17 01 02 0D 0A", 0},
+                    FindCase{"LengthBeyondChunk", "24 24 00 0A 17 01 02 0D 0A", 0},
+                    FindCase{"LengthWrapsPast65535",
+                             "0D 0A 00 00 00 24 24 FF FD " + Repeat("00", 9) + "0D 0A", 0},
+                    FindCase{"LastByteNot0A", "24 24 00 09 17 01 02 0D 0B", 0},
+                    FindCase{"ByteBeforeLastNot0D", "24 24 00 09 17 01 02 0C 0A", 0},
+                    FindCase{"PairWithinLastFourBytes", "00 00 00 00 00 00 24 24 00 09", 0},
+                    FindCase{"LeftoversBeyondRxCountIgnored",
+                             "00 00 00 00 00 00 00 00 00 24 24 00 09", 0,
+                             "00 00 00 00 00 00 00 00 00 24 24 00 09 17 01 02 0D 0A"},
+                    FindCase{"LeftoversCannotCompleteAFrame", "24 24 00 0B 17 01 02 03 04", 0,
+                             "24 24 00 0B 17 01 02 03 04 0D 0A"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReplyBuffer, ChunkLongerThanTheBufferIsCutToIt) {

@@ -15,10 +15,15 @@ namespace {
 using namespace platform;
 
 TEST(InOutError, TextsByCode) {
-    const std::pair<int, const char*> cases[] = {
-        {2, "File not found"},       {3, "Invalid filename"},        {4, "Too many open files"},
-        {5, "File access denied"},   {100, "Read beyond end of file"}, {101, "Disk full"},
-        {106, "Invalid numeric input"}, {32, "I/O error 32"},        {36, "I/O error 36"}};
+    const std::pair<int, const char*> cases[] = {{2, "File not found"},
+                                                 {3, "Invalid filename"},
+                                                 {4, "Too many open files"},
+                                                 {5, "File access denied"},
+                                                 {100, "Read beyond end of file"},
+                                                 {101, "Disk full"},
+                                                 {106, "Invalid numeric input"},
+                                                 {32, "I/O error 32"},
+                                                 {36, "I/O error 36"}};
     for (const auto& [code, text] : cases) {
         EXPECT_EQ(EInOutError(code).what(), std::string(text)) << code;
         EXPECT_EQ(EInOutError(code).ErrorCode(), code);

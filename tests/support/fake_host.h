@@ -27,7 +27,8 @@ inline std::string ToHex(const Bytes& bytes) {
     static const char* digits = "0123456789ABCDEF";
     std::string text;
     for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i) text += ' ';
+        if (i)
+            text += ' ';
         text += digits[bytes[i] >> 4];
         text += digits[bytes[i] & 15];
     }
@@ -49,7 +50,8 @@ public:
     bool AskYesNo(const std::string& title, const std::string& text) override {
         askedTitle = title;
         askedText = text;
-        if (whileAsking) whileAsking();
+        if (whileAsking)
+            whileAsking();
         return answerYes;
     }
     std::string CurrentDateText() override { return date; }

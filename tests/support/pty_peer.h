@@ -58,7 +58,8 @@ public:
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-            if (n <= 0) return;
+            if (n <= 0)
+                return;
             done += static_cast<size_t>(n);
         }
     }
@@ -66,16 +67,21 @@ public:
     // Reads whatever arrives until `count` bytes are in or `timeoutMs` passes.
     std::vector<uint8_t> Receive(size_t count, int timeoutMs = 2000) const {
         std::vector<uint8_t> bytes;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (bytes.size() < count) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
+            if (left.count() <= 0)
+                break;
             pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                break;
             uint8_t buffer[4096];
-            const ssize_t n = ::read(master_, buffer, std::min(sizeof buffer, count - bytes.size()));
-            if (n <= 0) break;
+            const ssize_t n =
+                ::read(master_, buffer, std::min(sizeof buffer, count - bytes.size()));
+            if (n <= 0)
+                break;
             bytes.insert(bytes.end(), buffer, buffer + n);
         }
         return bytes;
@@ -83,8 +89,10 @@ public:
 
     // Pulls the cable: both ends of the pty go away.
     void Hangup() {
-        if (slave_ >= 0) ::close(slave_);
-        if (master_ >= 0) ::close(master_);
+        if (slave_ >= 0)
+            ::close(slave_);
+        if (master_ >= 0)
+            ::close(master_);
         slave_ = master_ = -1;
     }
 

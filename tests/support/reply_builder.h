@@ -24,8 +24,12 @@ inline Bytes ReplyFrame(const Bytes& payload, uint8_t check1 = 0xAB, uint8_t che
 // `data` false it is a short reply (L = 15).
 inline Bytes LogReply(uint8_t tag, uint8_t block, uint32_t total, const std::string& records = "",
                       bool data = false) {
-    Bytes payload{0x90, tag, block, static_cast<uint8_t>(total >> 24),
-                  static_cast<uint8_t>(total >> 16), static_cast<uint8_t>(total >> 8),
+    Bytes payload{0x90,
+                  tag,
+                  block,
+                  static_cast<uint8_t>(total >> 24),
+                  static_cast<uint8_t>(total >> 16),
+                  static_cast<uint8_t>(total >> 8),
                   static_cast<uint8_t>(total)};
     if (data || !records.empty()) {
         payload.insert(payload.end(), records.begin(), records.end());

@@ -20,7 +20,8 @@ public:
         mounted_ = ::mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, options.c_str()) == 0;
     }
     ~ScratchMount() {
-        if (mounted_) ::umount2(mountPoint_.c_str(), MNT_DETACH);
+        if (mounted_)
+            ::umount2(mountPoint_.c_str(), MNT_DETACH);
     }
     ScratchMount(const ScratchMount&) = delete;
     ScratchMount& operator=(const ScratchMount&) = delete;
@@ -34,9 +35,7 @@ public:
     }
 
     // Fills the file system up to its last byte.
-    void Fill() {
-        WriteFile(*this / "filler", std::string(1 << 22, 'f'));
-    }
+    void Fill() { WriteFile(*this / "filler", std::string(1 << 22, 'f')); }
 
 private:
     TempDir dir_;
@@ -44,7 +43,8 @@ private:
     bool mounted_ = false;
 };
 
-#define REQUIRE_SCRATCH_MOUNT(m)                                            \
-    do {                                                                    \
-        if (!(m).Mounted()) GTEST_SKIP() << "needs root to mount a tmpfs"; \
+#define REQUIRE_SCRATCH_MOUNT(m)                           \
+    do {                                                   \
+        if (!(m).Mounted())                                \
+            GTEST_SKIP() << "needs root to mount a tmpfs"; \
     } while (0)

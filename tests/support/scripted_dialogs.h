@@ -17,19 +17,25 @@ public:
 
     void ShowError(const std::string& title, const std::string& text) override {
         errors.push_back({title, text});
-        if (whileShowing) whileShowing();
+        if (whileShowing)
+            whileShowing();
     }
     bool AskYesNo(const std::string& title, const std::string& text) override {
         questions.push_back({title, text});
-        if (whileShowing) whileShowing();
+        if (whileShowing)
+            whileShowing();
         const bool yes = yesNoAnswers.empty() ? false : yesNoAnswers.front();
-        if (!yesNoAnswers.empty()) yesNoAnswers.pop_front();
+        if (!yesNoAnswers.empty())
+            yesNoAnswers.pop_front();
         return yes;
     }
-    std::optional<std::string> AskSaveFileName(const platform::SaveDialogRequest& request) override {
+    std::optional<std::string> AskSaveFileName(
+        const platform::SaveDialogRequest& request) override {
         saveRequests.push_back(request);
-        if (whileShowing) whileShowing();
-        if (saveAnswers.empty()) return std::nullopt;
+        if (whileShowing)
+            whileShowing();
+        if (saveAnswers.empty())
+            return std::nullopt;
         auto answer = saveAnswers.front();
         saveAnswers.pop_front();
         return answer;
