@@ -156,10 +156,10 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::SetTabOrder() {
-    const QWidget* order[] = {ComboBox1, Memo1, BitBtn1, BitBtn2, BitBtn3,   IN_CMD, BitBtn5,
+    QWidget* const order[] = {ComboBox1, Memo1, BitBtn1, BitBtn2, BitBtn3,   IN_CMD, BitBtn5,
                               CheckBox1, Edit1, BitBtn4, BitBtn6, CheckBox2, BitBtn7};
     for (size_t i = 0; i + 1 < std::size(order); ++i) {
-        QWidget::setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
+        QWidget::setTabOrder(order[i], order[i + 1]);
     }
 }
 

@@ -15,10 +15,20 @@ namespace {
 
 constexpr int kTextMargin = 4;
 
-QTextOption WrappingOption() {
+// Breaks one shown line into rows of at most `width` pixels; returns its height.
+qreal LayOut(QTextLayout& layout, int width) {
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return option;
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+        row.setLineWidth(width);
+        row.setPosition(QPointF(0, height));
+        height += row.height();
+    }
+    layout.endLayout();
+    return height;
 }
 
 }  // namespace
@@ -84,15 +94,8 @@ void TMemo::ScheduleRangeUpdate() {
 
 int TMemo::LineHeightInRows(size_t index, int width) const {
     QTextLayout layout(ReadableText(Line(index)), font());
-    layout.setTextOption(WrappingOption());
-    layout.beginLayout();
-    int rows = 0;
-    for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
-        row.setLineWidth(width);
-        ++rows;
-    }
-    layout.endLayout();
-    return std::max(rows, 1);
+    LayOut(layout, width);
+    return std::max(layout.lineCount(), 1);
 }
 
 // The last line may scroll to the top of the view but no further than the lines below it fill.
@@ -127,15 +130,7 @@ void TMemo::paintEvent(QPaintEvent*) {
     qreal y = kTextMargin / 2;
     for (size_t i = static_cast<size_t>(FirstVisibleLine()); i < LineCount() && y < bottom; ++i) {
         QTextLayout layout(ReadableText(Line(i)), font());
-        layout.setTextOption(WrappingOption());
-        layout.beginLayout();
-        qreal height = 0;
-        for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
-            row.setLineWidth(width);
-            row.setPosition(QPointF(0, height));
-            height += row.height();
-        }
-        layout.endLayout();
+        const qreal height = LayOut(layout, width);
         layout.draw(&painter, QPointF(kTextMargin, y));
         y += std::max(height, qreal(fontMetrics().lineSpacing()));
     }

@@ -21,6 +21,7 @@
 
 #include "app/form1.h"
 #include "app/memo.h"
+#include "support/cpu_time.h"
 #include "support/pty_peer.h"
 #include "support/scripted_dialogs.h"
 #include "support/sim_process.h"
@@ -55,13 +56,6 @@ double Percentile(std::vector<double> values, double p) {
     const size_t index =
         std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
     return values[index];
-}
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 long StatusKb(const char* key) {
@@ -209,13 +203,13 @@ void Memory(Bench& bench) {
 void IdleCpu(Bench& bench) {
     std::fprintf(stderr, "Idle CPU\n");
     auto measure = [&] {
-        const double cpu0 = CpuSeconds();
+        const double cpu0 = ProcessCpuSeconds();
         QElapsedTimer t;
         t.start();
         QEventLoop idle;  // sleeps between events, as the program's own loop does
         QTimer::singleShot(5000, &idle, &QEventLoop::quit);
         idle.exec();
-        return 100.0 * (CpuSeconds() - cpu0) / (t.nsecsElapsed() / 1e9);
+        return 100.0 * (ProcessCpuSeconds() - cpu0) / (t.nsecsElapsed() / 1e9);
     };
     if (!bench.Connect({"--generate", "10", "--full-speed"}))
         return;

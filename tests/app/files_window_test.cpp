@@ -15,7 +15,7 @@
 #include "support/pty_peer.h"
 #include "support/reply_builder.h"
 #include "support/scratch_mount.h"
-#include "support/scripted_dialogs.h"
+#include "support/scripted_form.h"
 #include "support/wait.h"
 
 namespace {
@@ -43,11 +43,7 @@ TEST(ExtensionRule, ExamplesByTheLastPartOfThePath) {
 
 class FilesWindow : public testing::Test {
 protected:
-    FilesWindow() {
-        auto owned = std::make_unique<ScriptedDialogs>();
-        dialogs = owned.get();
-        form = std::make_unique<TForm1>(std::move(owned));
-    }
+    FilesWindow() { form = MakeScriptedForm(dialogs); }
     // Ticks "SaveToFile" and confirms `path` in the dialog.
     void ChooseCapture(const std::string& path) {
         dialogs->saveAnswers.push_back(path);

@@ -14,7 +14,7 @@
 #include "app/memo.h"
 #include "support/pty_peer.h"
 #include "support/reply_builder.h"
-#include "support/scripted_dialogs.h"
+#include "support/scripted_form.h"
 #include "support/wait.h"
 
 namespace {
@@ -25,9 +25,7 @@ class LinkWindow : public testing::Test {
 protected:
     LinkWindow() {
         ports.Link("COM1", peer.SlavePath());
-        auto owned = std::make_unique<ScriptedDialogs>();
-        dialogs = owned.get();
-        form = std::make_unique<TForm1>(std::move(owned));
+        form = MakeScriptedForm(dialogs);
         form->BitBtn1->click();
     }
     // Waits (pumping events) for the next command frame from the program.

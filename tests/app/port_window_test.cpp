@@ -11,9 +11,10 @@
 
 #include "app/form1.h"
 #include "platform/app_title.h"
+#include "support/cpu_time.h"
 #include "support/pty_peer.h"
 #include "support/reply_builder.h"
-#include "support/scripted_dialogs.h"
+#include "support/scripted_form.h"
 #include "support/wait.h"
 
 namespace {
@@ -21,9 +22,7 @@ namespace {
 class PortWindow : public testing::Test {
 protected:
     PortWindow() {
-        auto owned = std::make_unique<ScriptedDialogs>();
-        dialogs = owned.get();
-        form = std::make_unique<TForm1>(std::move(owned));
+        form = MakeScriptedForm(dialogs);
         form->ComboBox1->setCurrentText("COM3");
     }
     void ExpectClosedArrangement() {
@@ -101,13 +100,6 @@ TEST_F(PortWindow, PickingAnotherPortTakesEffectAtTheNextOpening) {
     ExpectOpenArrangement();
     form->BitBtn5->click();
     EXPECT_EQ(second.Receive(13), RequestFrame(0, 0)) << "two-digit names open like the others";
-}
-
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 TEST_F(PortWindow, UnpluggedAdapterNeitherCrashesNorSpinsAndCanBeReopened) {

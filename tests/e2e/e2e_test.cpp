@@ -12,9 +12,10 @@
 
 #include "app/form1.h"
 #include "app/memo.h"
+#include "support/cpu_time.h"
 #include "support/pty_peer.h"
 #include "support/reply_builder.h"
-#include "support/scripted_dialogs.h"
+#include "support/scripted_form.h"
 #include "support/sim_process.h"
 #include "support/wait.h"
 
@@ -22,11 +23,7 @@ namespace {
 
 class EndToEnd : public testing::Test {
 protected:
-    EndToEnd() {
-        auto owned = std::make_unique<ScriptedDialogs>();
-        dialogs = owned.get();
-        form = std::make_unique<TForm1>(std::move(owned));
-    }
+    EndToEnd() { form = MakeScriptedForm(dialogs); }
     // Starts the simulator as COM1 (full speed unless told otherwise) and opens the port.
     void StartSim(std::vector<std::string> args, bool fullSpeed = true) {
         args.insert(args.end(), {"--log", logPath, "--expect-capture", expectPath});
@@ -132,13 +129,6 @@ TEST_F(EndToEnd, GarbageAroundFramesIsSkipped) {
     form->BitBtn4->click();
     ASSERT_TRUE(DownloadEnds());
     EXPECT_EQ(ReadFile(dir / "capture.TXT"), ReadFile(expectPath));
-}
-
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 TEST_F(EndToEnd, HangUpMidDownloadNeitherCrashesNorSpinsAndThePortReopens) {
