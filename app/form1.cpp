@@ -104,6 +104,8 @@ void TForm1::CreateControls() {
     }
     ComboBox1->setEditable(false);
     ComboBox1->setMaxVisibleItems(16);
+    // A scrolling list rather than a menu of all 32, which Fusion would show otherwise.
+    ComboBox1->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     ComboBox1->setItemDelegate(new FixedHeightItems(ComboBox1));
     ComboBox1->setFont(SansFont(16, true));
     ComboBox1->setCurrentIndex(0);

@@ -4,6 +4,7 @@
 
 #include "support/qt_print.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -147,6 +148,16 @@ TEST_F(WindowLayout, InitialStateOfTheLinkAndTheLists) {
     EXPECT_EQ(form.SaveDialog1.Filter, "TXT Files|*.TXT");
     EXPECT_EQ(form.Exchange().LinkState, com::Idle);
     EXPECT_EQ(form.Exchange().BlockSeq, 0);
+}
+
+TEST_F(WindowLayout, OpenedPortListShowsSixteenItemsOfTwentyPixels) {
+    form.ComboBox1->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* list = form.ComboBox1->view();
+    EXPECT_EQ(list->sizeHintForRow(0), 20);
+    const int shown = list->viewport()->height() / list->sizeHintForRow(0);
+    EXPECT_EQ(shown, 16);
+    form.ComboBox1->hidePopup();
 }
 
 TEST_F(WindowLayout, ClearEmptiesTheTranscriptAndNothingElse) {
