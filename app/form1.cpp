@@ -88,7 +88,6 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs)
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setWindowIcon(QIcon(QStringLiteral(":/icons/trelvik-32.png")));
-    setWindowIconText(QString::fromStdString(title_));
     CreateControls();
     SetTabOrder();
     WireEvents();
