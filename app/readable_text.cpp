@@ -10,10 +10,8 @@ QString ReadableText(std::string_view bytes) {
             ++i;
         } else if (c == '\t') {
             text += QChar('\t');
-        } else if (c < 0x20) {
-            text += QChar(0x2400 + c);  // SYMBOL FOR NULL and its neighbours
-        } else if (c == 0x7F) {
-            text += QChar(0x2421);  // SYMBOL FOR DELETE
+        } else if (c < 0x20 || c == 0x7F) {
+            text += QChar(0xFFFD);  // every font has a glyph for it, unlike the control pictures
         } else {
             text += QChar(c);
         }
