@@ -30,9 +30,8 @@ public:
     using TReceiveDataEvent =
         std::function<void(TComm* sender, const uint8_t* buffer, uint16_t length)>;
 
-    // Chunks are delivered on the thread that owns `uiContext` (the Qt event loop of the
-    // UI thread). With no context, the object created at construction lives on the
-    // constructing thread.
+    // Chunks are delivered by the event loop of the thread that owns `parent` (the UI
+    // thread); without a parent, by that of the constructing thread.
     explicit TComm(QObject* parent = nullptr);
     ~TComm();
     TComm(const TComm&) = delete;
