@@ -66,7 +66,6 @@ public:
     uint8_t LastBlock = 0;
     int32_t ReportedTotal = 0;
 
-    const TCommandFramer& Framer() const { return framer_; }
     const TReplyBuffer& Rx() const { return rx_; }
 
 private:

@@ -2,6 +2,9 @@
 
 namespace platform {
 
+namespace {
+
+// The text that an I/O error code stands for ("File not found", "I/O error 32", ...).
 std::string InOutErrorText(int code) {
     switch (code) {
         case 2:
@@ -22,6 +25,8 @@ std::string InOutErrorText(int code) {
             return "I/O error " + std::to_string(code);
     }
 }
+
+}  // namespace
 
 EInOutError::EInOutError(int code) : Exception(InOutErrorText(code)), code_(code) {}
 

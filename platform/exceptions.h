@@ -28,7 +28,4 @@ private:
     int code_;
 };
 
-// The text that an I/O error code stands for ("File not found", "I/O error 32", ...).
-std::string InOutErrorText(int code);
-
 }  // namespace platform

@@ -19,8 +19,7 @@ bool FolderExists(const std::string& path) {
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-}  // namespace
-
+// The code for a POSIX errno from opening `path` (ENOENT splits into file/folder missing).
 int IOCodeForOpenErrno(int err, const std::string& path) {
     switch (err) {
         case ENOENT:
@@ -40,6 +39,7 @@ int IOCodeForOpenErrno(int err, const std::string& path) {
     }
 }
 
+// The code for a POSIX errno from writing or closing.
 int IOCodeForWriteErrno(int err) {
     switch (err) {
         case ENOSPC:
@@ -53,6 +53,8 @@ int IOCodeForWriteErrno(int err) {
             return err;
     }
 }
+
+}  // namespace
 
 TTextFile::~TTextFile() {
     if (fd_ >= 0) {

@@ -19,11 +19,6 @@ enum IOCode : int {
     ioFileNotOpen = 103,
 };
 
-// The code for a POSIX errno from opening `path` (ENOENT splits into file/folder missing).
-int IOCodeForOpenErrno(int err, const std::string& path);
-// The code for a POSIX errno from writing or closing.
-int IOCodeForWriteErrno(int err);
-
 class TTextFile {
 public:
     TTextFile() = default;

@@ -6,18 +6,27 @@
 
 #include "support/fake_host.h"
 
-// 24 24 | L | payload | check bytes | 0D 0A, with L counting the whole frame.
-inline Bytes ReplyFrame(const Bytes& payload, uint8_t check1 = 0xAB, uint8_t check2 = 0xCD) {
+// Opener pair, length (counting the whole frame) and payload: what both frame kinds share.
+inline Bytes FrameHead(uint8_t opener, const Bytes& payload) {
     const size_t length = payload.size() + 8;
-    Bytes frame;
+    Bytes frame{opener, opener, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
     frame.reserve(length);
-    for (uint8_t b : {uint8_t{0x24}, uint8_t{0x24}, static_cast<uint8_t>(length >> 8),
-                      static_cast<uint8_t>(length)}) {
+    for (uint8_t b : payload) frame.push_back(b);
+    return frame;
+}
+
+// Two check bytes, then CR LF.
+inline Bytes FrameTail(Bytes frame, uint16_t check) {
+    for (uint8_t b : {static_cast<uint8_t>(check >> 8), static_cast<uint8_t>(check), uint8_t{0x0D},
+                      uint8_t{0x0A}}) {
         frame.push_back(b);
     }
-    for (uint8_t b : payload) frame.push_back(b);
-    for (uint8_t b : {check1, check2, uint8_t{0x0D}, uint8_t{0x0A}}) frame.push_back(b);
     return frame;
+}
+
+// 24 24 | L | payload | check bytes | 0D 0A, with L counting the whole frame.
+inline Bytes ReplyFrame(const Bytes& payload, uint8_t check1 = 0xAB, uint8_t check2 = 0xCD) {
+    return FrameTail(FrameHead(0x24, payload), static_cast<uint16_t>(check1 << 8 | check2));
 }
 
 // A log reply: 90 tag block total(BE) [records + one unread byte]. With no records and
@@ -70,20 +79,9 @@ inline uint16_t ReferenceCrc(const Bytes& bytes) {
 
 // A command frame as the logger expects it.
 inline Bytes CommandFrame(const Bytes& payload) {
-    const size_t length = payload.size() + 8;
-    Bytes frame;
-    frame.reserve(length);
-    for (uint8_t b : {uint8_t{0x40}, uint8_t{0x40}, static_cast<uint8_t>(length >> 8),
-                      static_cast<uint8_t>(length)}) {
-        frame.push_back(b);
-    }
-    for (uint8_t b : payload) frame.push_back(b);
+    Bytes frame = FrameHead(0x40, payload);
     const uint16_t crc = ReferenceCrc(frame);
-    for (uint8_t b : {static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc), uint8_t{0x0D},
-                      uint8_t{0x0A}}) {
-        frame.push_back(b);
-    }
-    return frame;
+    return FrameTail(std::move(frame), crc);
 }
 
 // The host's log request frame for a tag and counter, with its flag bytes.
