@@ -12,11 +12,7 @@
 #include <QTimer>
 
 #include "app/memo.h"
-#include "app/text_files.h"
-#include "platform/app_title.h"
-#include "platform/error_box.h"
-#include "platform/qt_dialogs.h"
-#include "platform/regional.h"
+#include "app/qt_dialogs.h"
 
 namespace {
 
@@ -79,10 +75,7 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
-      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<platform::QtDialogs>(this)),
-      SaveDialog1(*dialogs_),
-      title_(platform::ApplicationTitle()),
-      exchange_(*this) {
+      dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this)) {
     setFixedSize(kClientWidth, kClientHeight);
     setFont(SansFont(11, false));
     setBackgroundRole(QPalette::Button);
@@ -90,8 +83,8 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs)
     setWindowIcon(QIcon(QStringLiteral(":/icons/trelvik-32.png")));
     CreateControls();
     SetTabOrder();
+    core_ = std::make_unique<form::TForm1Core>(*this, *dialogs_, dispatcher_);
     WireEvents();
-    FormCreate();
 }
 
 TForm1::~TForm1() = default;
@@ -152,8 +145,6 @@ void TForm1::CreateControls() {
     Timer1 = new QTimer(this);
     Timer1->setInterval(kTimerIntervalMs);
     Timer1->start();
-
-    Comm1 = std::make_unique<platform::TComm>(this);
 }
 
 void TForm1::SetTabOrder() {
@@ -165,28 +156,23 @@ void TForm1::SetTabOrder() {
 }
 
 void TForm1::WireEvents() {
-    using Handler = void (TForm1::*)();
-    const std::pair<QPushButton*, Handler> clicks[] = {
-        {BitBtn1, &TForm1::BitBtn1Click}, {BitBtn2, &TForm1::BitBtn2Click},
-        {BitBtn3, &TForm1::BitBtn3Click}, {BitBtn4, &TForm1::BitBtn4Click},
-        {BitBtn5, &TForm1::BitBtn5Click}, {BitBtn6, &TForm1::BitBtn6Click},
-        {BitBtn7, &TForm1::BitBtn7Click}};
-    for (const auto& [button, handler] : clicks) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler = handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    for (int i = 0; i <= static_cast<int>(form::TButton::BitBtn7); ++i) {
+        const auto button = static_cast<form::TButton>(i);
+        connect(ButtonOf(button), &QPushButton::clicked, this,
+                [this, button] { core_->Click(button); });
     }
     // Raised at every change of state, by the user or by the program.
-    connect(CheckBox1, &QCheckBox::toggled, this,
-            [this] { Guarded([this] { CheckBox1Click(); }); });
-    connect(Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
-    Comm1->OnReceiveData = [this](platform::TComm* sender, const uint8_t* buffer, uint16_t length) {
-        Guarded([&] { Comm1ReceiveData(sender, buffer, length); });
-    };
+    connect(CheckBox1, &QCheckBox::toggled, this, [this] { core_->CheckBox1Changed(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { core_->Tick(); });
 }
 
-template <typename Handler>
-void TForm1::Guarded(Handler&& handler) {
-    platform::RunHandler(*dialogs_, title_, std::forward<Handler>(handler));
+QPushButton* TForm1::ButtonOf(form::TButton button) const {
+    QPushButton* const buttons[] = {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7};
+    return buttons[static_cast<int>(button)];
+}
+
+QCheckBox* TForm1::BoxOf(form::TCheckBox box) const {
+    return box == form::TCheckBox::CheckBox1 ? CheckBox1 : CheckBox2;
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -201,114 +187,50 @@ void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TForm1::FormCreate() {
-    setWindowTitle(QStringLiteral("Trelvik V1.02"));
-    exchange_.ReplyTag = 0;
-    exchange_.BlockSeq = 0;
-    exchange_.ReportedTotal = 0;
+void TForm1::SetWindowCaption(const std::string& caption) {
+    setWindowTitle(QString::fromStdString(caption));
 }
 
-void TForm1::BitBtn1Click() {
-    if (BitBtn1->text() == QLatin1String("Open")) {
-        Comm1->CommName = ComboBox1->currentText().toStdString();
-        Comm1->StartComm();
-        BitBtn1->setText(QStringLiteral("Close"));
-        BitBtn4->setEnabled(true);
-        BitBtn5->setEnabled(true);
-        BitBtn6->setEnabled(true);
-    } else {
-        Comm1->StopComm();
-        BitBtn1->setText(QStringLiteral("Open"));
-        BitBtn4->setEnabled(false);
-        BitBtn5->setEnabled(false);
-        BitBtn6->setEnabled(false);
-    }
+std::string TForm1::ButtonCaption(form::TButton button) const {
+    return ButtonOf(button)->text().toStdString();
 }
 
-void TForm1::BitBtn2Click() {
-    if (!SaveDialog1.Execute()) {
-        return;
-    }
-    SaveTranscriptFile(SaveDialog1.FileName, Memo1->Text());
+void TForm1::SetButtonCaption(form::TButton button, const std::string& caption) {
+    ButtonOf(button)->setText(QString::fromStdString(caption));
 }
 
-void TForm1::BitBtn3Click() {
-    Memo1->Clear();
+void TForm1::SetButtonEnabled(form::TButton button, bool enabled) {
+    ButtonOf(button)->setEnabled(enabled);
 }
 
-void TForm1::BitBtn4Click() {
-    exchange_.BitBtn4Click();
+bool TForm1::Checked(form::TCheckBox box) const {
+    return BoxOf(box)->isChecked();
 }
 
-void TForm1::BitBtn5Click() {
-    exchange_.BitBtn5Click();
-}
-
-void TForm1::BitBtn6Click() {
-    exchange_.BitBtn6Click();
-}
-
-void TForm1::BitBtn7Click() {
-    exchange_.BitBtn7Click();
-}
-
-void TForm1::CheckBox1Click() {
-    if (!CheckBox1->isChecked()) {
-        return;
-    }
-    if (!SaveDialog1.Execute()) {
-        CheckBox1->setChecked(false);  // runs this handler again, nested; it ends at once
-        return;
-    }
-    CaptureFileName = WithTxtExtension(SaveDialog1.FileName);
-    CreateEmptyTextFile(CaptureFileName);
-    IN_CMD->setText(QString::fromLocal8Bit(CaptureFileName.c_str()));
-}
-
-void TForm1::Comm1ReceiveData(platform::TComm*, const uint8_t* buffer, uint16_t bufferLength) {
-    exchange_.HandleReply(buffer, bufferLength);
-}
-
-void TForm1::Timer1Timer() {
-    exchange_.ReplyTick();
-}
-
-void TForm1::CommWrite(const uint8_t* data, uint16_t count) {
-    Comm1->WriteCommData(data, count);
+void TForm1::SetChecked(form::TCheckBox box, bool checked) {
+    BoxOf(box)->setChecked(checked);
 }
 
 void TForm1::SetEdit1Text(const std::string& text) {
     Edit1->setText(QString::fromStdString(text));
 }
 
-std::string TForm1::BitBtn4Caption() const {
-    return BitBtn4->text().toStdString();
+void TForm1::SetIN_CMDText(const std::string& text) {
+    IN_CMD->setText(QString::fromLocal8Bit(text.c_str()));
 }
 
-void TForm1::SetBitBtn4Caption(const std::string& caption) {
-    BitBtn4->setText(QString::fromStdString(caption));
+std::string TForm1::ComboBox1Text() const {
+    return ComboBox1->currentText().toStdString();
 }
 
 void TForm1::Memo1Add(std::string_view line) {
     Memo1->LinesAdd(line);
 }
 
-bool TForm1::CheckBox1Checked() const {
-    return CheckBox1->isChecked();
+void TForm1::Memo1Clear() {
+    Memo1->Clear();
 }
 
-bool TForm1::CheckBox2Checked() const {
-    return CheckBox2->isChecked();
-}
-
-bool TForm1::AskYesNo(const std::string& title, const std::string& text) {
-    return dialogs_->AskYesNo(title, text);
-}
-
-std::string TForm1::CurrentDateText() {
-    return platform::DateToStr();
-}
-
-std::string TForm1::CurrentTimeText() {
-    return platform::TimeToStr();
+std::string TForm1::Memo1Text() const {
+    return Memo1->Text();
 }

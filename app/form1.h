@@ -1,17 +1,16 @@
 #pragma once
-// The main window: it owns every control, the serial port and the timer, wires their events
-// to handlers, and lends itself to the exchange engine as its window and port.
+// app: the Qt shell. The main window draws the controls, owns the timer, and forwards every
+// event to the window's logic in form/, which it serves as its controls.
 
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "COM/exchange.h"
-#include "COM/link_host.h"
-#include "app/save_dialog.h"
+#include "app/qt_ui_dispatcher.h"
+#include "form/controls.h"
+#include "form/form1_core.h"
 #include "platform/dialogs.h"
-#include "platform/tcomm.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,9 +19,10 @@ class QPushButton;
 class QTimer;
 class TMemo;
 
-class TForm1 : public QWidget, public com::ILinkHost {
+class TForm1 : public QWidget, public form::IControls {
     // First, so that everything built after it can use the boxes.
     std::unique_ptr<platform::IDialogs> dialogs_;
+    QtUiDispatcher dispatcher_;
 
 public:
     // With no dialogs given, the real Qt boxes are used.
@@ -44,37 +44,23 @@ public:
     QCheckBox* CheckBox2;
     QPushButton* BitBtn7;
     QTimer* Timer1;
-    std::unique_ptr<platform::TComm> Comm1;
-    TSaveDialog SaveDialog1;
-    std::string CaptureFileName;
 
-    com::TExchange& Exchange() { return exchange_; }
+    // The state and handlers behind the controls.
+    form::TForm1Core& Core() { return *core_; }
 
-    // Handlers.
-    void FormCreate();
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
-    void BitBtn6Click();
-    void BitBtn7Click();
-    void CheckBox1Click();
-    void Comm1ReceiveData(platform::TComm* sender, const uint8_t* buffer, uint16_t bufferLength);
-    void Timer1Timer();
-
-    // ILinkHost
-    void CommWrite(const uint8_t* data, uint16_t count) override;
+    // IControls
+    void SetWindowCaption(const std::string& caption) override;
+    std::string ButtonCaption(form::TButton button) const override;
+    void SetButtonCaption(form::TButton button, const std::string& caption) override;
+    void SetButtonEnabled(form::TButton button, bool enabled) override;
+    bool Checked(form::TCheckBox box) const override;
+    void SetChecked(form::TCheckBox box, bool checked) override;
     void SetEdit1Text(const std::string& text) override;
-    std::string BitBtn4Caption() const override;
-    void SetBitBtn4Caption(const std::string& caption) override;
+    void SetIN_CMDText(const std::string& text) override;
+    std::string ComboBox1Text() const override;
     void Memo1Add(std::string_view line) override;
-    bool CheckBox1Checked() const override;
-    bool CheckBox2Checked() const override;
-    std::string CurrentCaptureFileName() const override { return CaptureFileName; }
-    bool AskYesNo(const std::string& title, const std::string& text) override;
-    std::string CurrentDateText() override;
-    std::string CurrentTimeText() override;
+    void Memo1Clear() override;
+    std::string Memo1Text() const override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,10 +69,9 @@ private:
     void CreateControls();
     void SetTabOrder();
     void WireEvents();
-    template <typename Handler>
-    void Guarded(Handler&& handler);
+    QPushButton* ButtonOf(form::TButton button) const;
+    QCheckBox* BoxOf(form::TCheckBox box) const;
 
-    std::string title_;
-    com::TExchange exchange_;
+    std::unique_ptr<form::TForm1Core> core_;
     bool centred_ = false;
 };

@@ -76,9 +76,9 @@ public:
         form = std::make_unique<TForm1>(std::move(owned));
         form->show();
         // Times the program's own handling of each chunk, from event to return.
-        auto original = form->Comm1->OnReceiveData;
-        form->Comm1->OnReceiveData = [this, original](platform::TComm* s, const uint8_t* b,
-                                                      uint16_t n) {
+        auto original = form->Core().Comm1.OnReceiveData;
+        form->Core().Comm1.OnReceiveData = [this, original](platform::TComm* s, const uint8_t* b,
+                                                            uint16_t n) {
             QElapsedTimer t;
             t.start();
             original(s, b, n);

@@ -7,7 +7,7 @@
 namespace platform {
 
 std::string ApplicationTitleFromPath(const std::string& programPath);
-// The title of the running program, from /proc/self/exe.
+// The title of the running program, from its executable file.
 std::string ApplicationTitle();
 
 }  // namespace platform

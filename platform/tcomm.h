@@ -1,5 +1,6 @@
 #pragma once
-// TComm: the serial-port component on POSIX termios.
+// TComm: the serial-port component. One header; the build picks the backend of the target
+// system (termios on POSIX).
 //
 // What a real line does to us, and what we do about it:
 //  - bytes arrive in bursts with gaps: the reader cuts a chunk at 2048 bytes or after a
@@ -14,7 +15,7 @@
 #include <memory>
 #include <string>
 
-class QObject;
+#include "platform/ui_dispatcher.h"
 
 namespace platform {
 
@@ -30,9 +31,9 @@ public:
     using TReceiveDataEvent =
         std::function<void(TComm* sender, const uint8_t* buffer, uint16_t length)>;
 
-    // Chunks are delivered by the event loop of the thread that owns `parent` (the UI
-    // thread); without a parent, by that of the constructing thread.
-    explicit TComm(QObject* parent = nullptr);
+    // Chunks are delivered through `ui`, which must outlive the component. A chunk still
+    // queued there when the component is destroyed is dropped.
+    explicit TComm(IUiDispatcher& ui);
     ~TComm();
     TComm(const TComm&) = delete;
     TComm& operator=(const TComm&) = delete;

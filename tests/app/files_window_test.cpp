@@ -11,7 +11,7 @@
 
 #include "app/form1.h"
 #include "app/memo.h"
-#include "app/text_files.h"
+#include "form/text_files.h"
 #include "support/pty_peer.h"
 #include "support/reply_builder.h"
 #include "support/scratch_mount.h"
@@ -56,8 +56,8 @@ protected:
         ASSERT_EQ(form->BitBtn1->text(), "Close");
     }
     void Receive(const Bytes& chunk) {
-        form->Comm1->OnReceiveData(form->Comm1.get(), chunk.data(),
-                                   static_cast<uint16_t>(chunk.size()));
+        form->Core().Comm1.OnReceiveData(&form->Core().Comm1, chunk.data(),
+                                         static_cast<uint16_t>(chunk.size()));
     }
     void StartDownload() {
         form->BitBtn4->click();
@@ -78,7 +78,7 @@ TEST_F(FilesWindow, TickingCreatesTheCaptureFileEmptyAndShowsItsPath) {
     WriteFile(dir / "track.TXT", "old data");
     ChooseCapture(dir / "track");
     EXPECT_TRUE(form->CheckBox1->isChecked());
-    EXPECT_EQ(form->CaptureFileName, dir / "track.TXT");
+    EXPECT_EQ(form->Core().CaptureFileName, dir / "track.TXT");
     EXPECT_EQ(ReadFile(dir / "track.TXT"), "") << "emptied without a question";
     EXPECT_EQ(form->IN_CMD->text().toStdString(), dir / "track.TXT");
     ASSERT_EQ(dialogs->saveRequests.size(), 1u);
@@ -91,7 +91,7 @@ TEST_F(FilesWindow, CancelUnticksAndCreatesNothing) {
     form->CheckBox1->setChecked(true);
     EXPECT_FALSE(form->CheckBox1->isChecked());
     EXPECT_EQ(dialogs->saveRequests.size(), 1u) << "the nested run asks nothing";
-    EXPECT_TRUE(form->CaptureFileName.empty());
+    EXPECT_TRUE(form->Core().CaptureFileName.empty());
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
@@ -99,12 +99,12 @@ TEST_F(FilesWindow, UntickingKeepsThePathAndTickingAgainOffersTheLastName) {
     ChooseCapture(dir / "first");
     form->CheckBox1->setChecked(false);
     EXPECT_EQ(form->IN_CMD->text().toStdString(), dir / "first.TXT");
-    EXPECT_EQ(form->CaptureFileName, dir / "first.TXT");
+    EXPECT_EQ(form->Core().CaptureFileName, dir / "first.TXT");
     dialogs->saveAnswers.push_back(std::nullopt);
     form->CheckBox1->setChecked(true);
     ASSERT_EQ(dialogs->saveRequests.size(), 2u);
     EXPECT_EQ(dialogs->saveRequests[1].fileName, dir / "first") << "the path last confirmed";
-    EXPECT_EQ(form->CaptureFileName, dir / "first.TXT");
+    EXPECT_EQ(form->Core().CaptureFileName, dir / "first.TXT");
 }
 
 TEST_F(FilesWindow, SaveWritesTheTranscriptThenOneMoreCrLf) {
@@ -143,7 +143,7 @@ TEST_F(FilesWindow, CaptureFileThatCannotBeCreated) {
     ChooseCapture(dir / "gone/track");
     EXPECT_EQ(LastError(), "Invalid filename.");
     EXPECT_TRUE(form->CheckBox1->isChecked());
-    EXPECT_EQ(form->CaptureFileName, dir / "gone/track.TXT");
+    EXPECT_EQ(form->Core().CaptureFileName, dir / "gone/track.TXT");
     EXPECT_EQ(form->IN_CMD->text().toStdString(), dir / "kept.TXT") << "the path before";
 }
 
@@ -156,8 +156,8 @@ TEST_F(FilesWindow, DeletedCaptureFileHaltsTheDownloadAndKeepsWhatWasAppended) {
     Receive(DataReply(0x5A, 0, 9, "two"));
     EXPECT_EQ(LastError(), "File not found.");
     EXPECT_EQ(form->BitBtn4->text(), "Stop");
-    EXPECT_EQ(form->Exchange().LinkState, com::Downloading);
-    EXPECT_EQ(form->Exchange().ReplyTimer, 0);
+    EXPECT_EQ(form->Core().Exchange().LinkState, com::Downloading);
+    EXPECT_EQ(form->Core().Exchange().ReplyTimer, 0);
     EXPECT_EQ(ReadFile(dir / "moved.TXT"), "one\r\n");
     EXPECT_NE(form->Memo1->Text().find("two\r\n"), std::string::npos);
 }

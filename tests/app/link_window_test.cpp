@@ -54,7 +54,7 @@ TEST_F(LinkWindow, FirstFrameOfAFreshProgramAndGetSum) {
     EXPECT_EQ(form->Edit1->text(), "...");
     peer.Send(ShortReply(0x5A, 2, 1234));
     EXPECT_TRUE(WaitFor([&] { return form->Edit1->text() == "1234"; }));
-    EXPECT_EQ(form->Exchange().LinkState, com::Idle);
+    EXPECT_EQ(form->Core().Exchange().LinkState, com::Idle);
 }
 
 TEST_F(LinkWindow, ClearLogAnsweredYesShowsTheConfirmation) {
@@ -86,7 +86,7 @@ TEST_F(LinkWindow, DownloadFillsTranscriptAndCaptureFile) {
     TempDir dir;
     dialogs->saveAnswers = {dir / "track"};
     form->CheckBox1->setChecked(true);
-    ASSERT_EQ(form->CaptureFileName, dir / "track.TXT");
+    ASSERT_EQ(form->Core().CaptureFileName, dir / "track.TXT");
 
     form->BitBtn4->click();
     EXPECT_EQ(form->BitBtn4->text(), "Stop");

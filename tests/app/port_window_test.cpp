@@ -49,10 +49,10 @@ TEST_F(PortWindow, OpenAndCloseSwitchTheArrangement) {
     form->BitBtn1->click();
     EXPECT_TRUE(dialogs->errors.empty());
     ExpectOpenArrangement();
-    EXPECT_EQ(form->Comm1->CommName, "COM3");
+    EXPECT_EQ(form->Core().Comm1.CommName, "COM3");
     form->BitBtn1->click();
     ExpectClosedArrangement();
-    EXPECT_FALSE(form->Comm1->IsOpen());
+    EXPECT_FALSE(form->Core().Comm1.IsOpen());
 }
 
 TEST_F(PortWindow, OpeningFailuresShowTheComponentsTextAndChangeNothing) {

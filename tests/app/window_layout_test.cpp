@@ -142,12 +142,12 @@ TEST_F(WindowLayout, InitialStateOfTheLinkAndTheLists) {
     EXPECT_FALSE(form.CheckBox1->isChecked());
     EXPECT_EQ(form.Timer1->interval(), 100);
     EXPECT_TRUE(form.Timer1->isActive());
-    EXPECT_EQ(form.Comm1->CommName, "COM2");
-    EXPECT_FALSE(form.Comm1->IsOpen());
-    EXPECT_TRUE(form.CaptureFileName.empty());
-    EXPECT_EQ(form.SaveDialog1.Filter, "TXT Files|*.TXT");
-    EXPECT_EQ(form.Exchange().LinkState, com::Idle);
-    EXPECT_EQ(form.Exchange().BlockSeq, 0);
+    EXPECT_EQ(form.Core().Comm1.CommName, "COM2");
+    EXPECT_FALSE(form.Core().Comm1.IsOpen());
+    EXPECT_TRUE(form.Core().CaptureFileName.empty());
+    EXPECT_EQ(form.Core().SaveDialog1.Filter, "TXT Files|*.TXT");
+    EXPECT_EQ(form.Core().Exchange().LinkState, com::Idle);
+    EXPECT_EQ(form.Core().Exchange().BlockSeq, 0);
 }
 
 TEST_F(WindowLayout, OpenedPortListShowsSixteenItemsOfTwentyPixels) {

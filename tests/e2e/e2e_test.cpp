@@ -38,7 +38,7 @@ protected:
     void CaptureTo(const std::string& path) {
         dialogs->saveAnswers.push_back(path);
         form->CheckBox1->setChecked(true);
-        ASSERT_EQ(form->CaptureFileName, path);
+        ASSERT_EQ(form->Core().CaptureFileName, path);
     }
     bool DownloadEnds(int timeoutMs = 20000) {
         return WaitFor([&] { return form->BitBtn4->text() == "Start"; }, timeoutMs);
@@ -116,8 +116,8 @@ TEST_F(EndToEnd, NoAnswerGivesErrorAfterTheResend) {
 TEST_F(EndToEnd, SplitReplyDuringADownloadEndsQuietlyAndStopStays) {
     StartSim({"--generate", "200", "--split-reply", "3"});
     form->BitBtn4->click();
-    ASSERT_TRUE(WaitFor([&] { return form->Exchange().LinkState == com::Downloading; }));
-    EXPECT_TRUE(WaitFor([&] { return form->Exchange().LinkState == com::Idle; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return form->Core().Exchange().LinkState == com::Downloading; }));
+    EXPECT_TRUE(WaitFor([&] { return form->Core().Exchange().LinkState == com::Idle; }, 8000));
     EXPECT_EQ(form->BitBtn4->text(), "Stop");
     EXPECT_TRUE(dialogs->errors.empty());
     EXPECT_EQ(form->Memo1->Text().find("End... "), std::string::npos);
@@ -136,7 +136,7 @@ TEST_F(EndToEnd, HangUpMidDownloadNeitherCrashesNorSpinsAndThePortReopens) {
     CaptureTo(dir / "capture.TXT");
     form->BitBtn4->click();
     ASSERT_TRUE(WaitFor([&] { return sim->Exited(); }, 10000));
-    EXPECT_TRUE(WaitFor([&] { return form->Exchange().LinkState == com::Idle; }, 8000));
+    EXPECT_TRUE(WaitFor([&] { return form->Core().Exchange().LinkState == com::Idle; }, 8000));
     const double before = ProcessCpuSeconds();
     Pump(1000);
     EXPECT_LT(ProcessCpuSeconds() - before, 0.3) << "idles after the hang-up";

@@ -9,9 +9,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QEventLoop>
-#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +27,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/tcomm.h"
+#include "support/queue_dispatcher.h"
 
 namespace {
 
@@ -192,22 +190,19 @@ private:
     std::string slave_;
 };
 
-// Runs the event loop until `done` holds or `limit` passes; true when it held.
+// Stands in for the UI thread's event loop; the test thread runs what the component posts.
+QueueDispatcher& Ui() {
+    static QueueDispatcher ui;
+    return ui;
+}
+
+// Runs posted work until `done` holds or `limit` passes; true when it held.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kWait) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
+    return Ui().RunUntil(done, limit);
 }
 
 void PumpFor(std::chrono::milliseconds span) {
-    PumpUntil([] { return false; }, span);
+    Ui().RunFor(span);
 }
 
 size_t OpenFdCount() {
@@ -267,7 +262,7 @@ protected:
     EnvGuard xdgGuard_{"XDG_CONFIG_HOME"};
     TempDir config_;
     std::unique_ptr<FarEnd> far_ = std::make_unique<FarEnd>();
-    TComm comm_;
+    TComm comm_{Ui()};
     std::vector<Bytes> chunks_;
 };
 
@@ -521,7 +516,7 @@ TEST_F(TCommTest, OnlyOneComponentHoldsAPort) {
     comm_.StartComm();  // already open: nothing happens, in particular no second opening
     EXPECT_TRUE(comm_.IsOpen());
 
-    TComm other;
+    TComm other{Ui()};
     other.CommName = "COM3";
     EXPECT_THROW(other.StartComm(), platform::ECommsError);
     EXPECT_FALSE(other.IsOpen());
@@ -621,7 +616,7 @@ TEST_F(TCommTest, ClosingIsHarmlessWhenClosedAndWhenRepeated) {
 
 TEST_F(TCommTest, DestroyingWhileBusyDropsPendingChunks) {
     int delivered = 0;
-    auto comm = std::make_unique<TComm>();
+    auto comm = std::make_unique<TComm>(Ui());
     comm->CommName = "COM3";
     comm->OnReceiveData = [&delivered](TComm*, const uint8_t*, uint16_t) { ++delivered; };
     comm->StartComm();
@@ -644,6 +639,5 @@ TEST_F(TCommTest, DestroyingWhileBusyDropsPendingChunks) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-#include "app/save_dialog.h"
+#include "form/save_dialog.h"
 
 bool TSaveDialog::Execute() {
     const auto chosen = dialogs_.AskSaveFileName({Filter, FileName});

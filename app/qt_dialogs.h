@@ -5,17 +5,13 @@
 
 class QWidget;
 
-namespace platform {
-
-class QtDialogs : public IDialogs {
+class QtDialogs : public platform::IDialogs {
 public:
     explicit QtDialogs(QWidget* parent) : parent_(parent) {}
     void ShowError(const std::string& title, const std::string& text) override;
     bool AskYesNo(const std::string& title, const std::string& text) override;
-    std::optional<std::string> AskSaveFileName(const SaveDialogRequest& request) override;
+    std::optional<std::string> AskSaveFileName(const platform::SaveDialogRequest& request) override;
 
 private:
     QWidget* parent_;
 };
-
-}  // namespace platform

@@ -1,4 +1,4 @@
-#include "app/text_files.h"
+#include "form/text_files.h"
 
 #include <cctype>
 

@@ -1,9 +1,7 @@
-#include "platform/qt_dialogs.h"
+#include "app/qt_dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
-
-namespace platform {
 
 namespace {
 
@@ -33,7 +31,7 @@ bool QtDialogs::AskYesNo(const std::string& title, const std::string& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<std::string> QtDialogs::AskSaveFileName(const SaveDialogRequest& request) {
+std::optional<std::string> QtDialogs::AskSaveFileName(const platform::SaveDialogRequest& request) {
     QFileDialog dialog(parent_);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -49,5 +47,3 @@ std::optional<std::string> QtDialogs::AskSaveFileName(const SaveDialogRequest& r
     }
     return dialog.selectedFiles().first().toLocal8Bit().toStdString();
 }
-
-}  // namespace platform

@@ -8,8 +8,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <QMetaObject>
-#include <QObject>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -60,7 +58,7 @@ void ApplyLineSettings(int fd, termios t) {
 }  // namespace
 
 struct TComm::Impl {
-    explicit Impl(TComm* owner) : owner(owner) {}
+    Impl(TComm* owner, IUiDispatcher& ui) : owner(owner), ui(ui) {}
 
     void Reader();
     void Writer();
@@ -70,9 +68,10 @@ struct TComm::Impl {
     void Release();
 
     TComm* const owner;
-    // Lives on the UI thread; chunks are posted to it. Destroying it drops what is still
-    // queued, so no posted chunk can outlive the component.
-    std::unique_ptr<QObject> receiver;
+    IUiDispatcher& ui;
+    // Posted chunks hold it weakly; once the component is gone they are dropped unrun.
+    // Both ends of it live on the UI thread.
+    std::shared_ptr<Impl*> alive = std::make_shared<Impl*>(this);
 
     std::mutex lifecycle;  // serialises StartComm/StopComm
     std::atomic<bool> open{false};
@@ -89,12 +88,7 @@ struct TComm::Impl {
     bool stopping = false;
 };
 
-TComm::TComm(QObject* parent) : impl_(std::make_unique<Impl>(this)) {
-    impl_->receiver = std::make_unique<QObject>();
-    if (parent != nullptr && parent->thread() != impl_->receiver->thread()) {
-        impl_->receiver->moveToThread(parent->thread());
-    }
-}
+TComm::TComm(IUiDispatcher& ui) : impl_(std::make_unique<Impl>(this, ui)) {}
 
 TComm::~TComm() {
     StopComm();
@@ -295,8 +289,11 @@ void TComm::Impl::Reader() {
 
 void TComm::Impl::PostChunk(std::vector<uint8_t> chunk) {
     // Queued: the reader goes straight back to the line without waiting for the handler.
-    QMetaObject::invokeMethod(
-        receiver.get(), [this, chunk = std::move(chunk)] { Deliver(chunk); }, Qt::QueuedConnection);
+    ui.Post([alive = std::weak_ptr<Impl*>(alive), chunk = std::move(chunk)] {
+        if (const auto impl = alive.lock()) {
+            (*impl)->Deliver(chunk);
+        }
+    });
 }
 
 void TComm::Impl::Deliver(const std::vector<uint8_t>& chunk) {

@@ -1,0 +1,161 @@
+#include "form/form1_core.h"
+
+#include "form/text_files.h"
+#include "platform/app_title.h"
+#include "platform/error_box.h"
+#include "platform/regional.h"
+
+namespace form {
+
+TForm1Core::TForm1Core(IControls& controls, platform::IDialogs& dialogs,
+                       platform::IUiDispatcher& ui)
+    : Comm1(ui),
+      SaveDialog1(dialogs),
+      controls_(controls),
+      dialogs_(dialogs),
+      title_(platform::ApplicationTitle()),
+      exchange_(*this) {
+    Comm1.OnReceiveData = [this](platform::TComm* sender, const uint8_t* buffer, uint16_t length) {
+        Guarded([&] { Comm1ReceiveData(sender, buffer, length); });
+    };
+    FormCreate();
+}
+
+template <typename Handler>
+void TForm1Core::Guarded(Handler&& handler) {
+    platform::RunHandler(dialogs_, title_, std::forward<Handler>(handler));
+}
+
+void TForm1Core::Click(TButton button) {
+    using Handler = void (TForm1Core::*)();
+    static constexpr Handler kHandlers[] = {&TForm1Core::BitBtn1Click, &TForm1Core::BitBtn2Click,
+                                            &TForm1Core::BitBtn3Click, &TForm1Core::BitBtn4Click,
+                                            &TForm1Core::BitBtn5Click, &TForm1Core::BitBtn6Click,
+                                            &TForm1Core::BitBtn7Click};
+    Guarded([this, handler = kHandlers[static_cast<int>(button)]] { (this->*handler)(); });
+}
+
+void TForm1Core::CheckBox1Changed() {
+    Guarded([this] { CheckBox1Click(); });
+}
+
+void TForm1Core::Tick() {
+    Guarded([this] { Timer1Timer(); });
+}
+
+void TForm1Core::FormCreate() {
+    controls_.SetWindowCaption("Trelvik V1.02");
+    exchange_.ReplyTag = 0;
+    exchange_.BlockSeq = 0;
+    exchange_.ReportedTotal = 0;
+}
+
+void TForm1Core::SetCommandButtonsEnabled(bool enabled) {
+    for (const TButton button : {TButton::BitBtn4, TButton::BitBtn5, TButton::BitBtn6}) {
+        controls_.SetButtonEnabled(button, enabled);
+    }
+}
+
+void TForm1Core::BitBtn1Click() {
+    if (controls_.ButtonCaption(TButton::BitBtn1) == "Open") {
+        Comm1.CommName = controls_.ComboBox1Text();
+        Comm1.StartComm();
+        controls_.SetButtonCaption(TButton::BitBtn1, "Close");
+        SetCommandButtonsEnabled(true);
+    } else {
+        Comm1.StopComm();
+        controls_.SetButtonCaption(TButton::BitBtn1, "Open");
+        SetCommandButtonsEnabled(false);
+    }
+}
+
+void TForm1Core::BitBtn2Click() {
+    if (!SaveDialog1.Execute()) {
+        return;
+    }
+    SaveTranscriptFile(SaveDialog1.FileName, controls_.Memo1Text());
+}
+
+void TForm1Core::BitBtn3Click() {
+    controls_.Memo1Clear();
+}
+
+void TForm1Core::BitBtn4Click() {
+    exchange_.BitBtn4Click();
+}
+
+void TForm1Core::BitBtn5Click() {
+    exchange_.BitBtn5Click();
+}
+
+void TForm1Core::BitBtn6Click() {
+    exchange_.BitBtn6Click();
+}
+
+void TForm1Core::BitBtn7Click() {
+    exchange_.BitBtn7Click();
+}
+
+void TForm1Core::CheckBox1Click() {
+    if (!controls_.Checked(TCheckBox::CheckBox1)) {
+        return;
+    }
+    if (!SaveDialog1.Execute()) {
+        // Runs this handler again, nested; it ends at once.
+        controls_.SetChecked(TCheckBox::CheckBox1, false);
+        return;
+    }
+    CaptureFileName = WithTxtExtension(SaveDialog1.FileName);
+    CreateEmptyTextFile(CaptureFileName);
+    controls_.SetIN_CMDText(CaptureFileName);
+}
+
+void TForm1Core::Comm1ReceiveData(platform::TComm*, const uint8_t* buffer, uint16_t bufferLength) {
+    exchange_.HandleReply(buffer, bufferLength);
+}
+
+void TForm1Core::Timer1Timer() {
+    exchange_.ReplyTick();
+}
+
+void TForm1Core::CommWrite(const uint8_t* data, uint16_t count) {
+    Comm1.WriteCommData(data, count);
+}
+
+void TForm1Core::SetEdit1Text(const std::string& text) {
+    controls_.SetEdit1Text(text);
+}
+
+std::string TForm1Core::BitBtn4Caption() const {
+    return controls_.ButtonCaption(TButton::BitBtn4);
+}
+
+void TForm1Core::SetBitBtn4Caption(const std::string& caption) {
+    controls_.SetButtonCaption(TButton::BitBtn4, caption);
+}
+
+void TForm1Core::Memo1Add(std::string_view line) {
+    controls_.Memo1Add(line);
+}
+
+bool TForm1Core::CheckBox1Checked() const {
+    return controls_.Checked(TCheckBox::CheckBox1);
+}
+
+bool TForm1Core::CheckBox2Checked() const {
+    return controls_.Checked(TCheckBox::CheckBox2);
+}
+
+bool TForm1Core::AskYesNo(const std::string& title, const std::string& text) {
+    return dialogs_.AskYesNo(title, text);
+}
+
+std::string TForm1Core::CurrentDateText() {
+    return platform::DateToStr();
+}
+
+std::string TForm1Core::CurrentTimeText() {
+    return platform::TimeToStr();
+}
+
+}  // namespace form

@@ -1,0 +1,75 @@
+#pragma once
+// The main window's state and handlers, shared by every shell. See controls.h.
+
+#include <cstdint>
+#include <string>
+
+#include "COM/exchange.h"
+#include "COM/link_host.h"
+#include "form/controls.h"
+#include "form/save_dialog.h"
+#include "platform/dialogs.h"
+#include "platform/tcomm.h"
+#include "platform/ui_dispatcher.h"
+
+namespace form {
+
+class TForm1Core : public com::ILinkHost {
+public:
+    // Everything given must outlive the core. Runs FormCreate.
+    TForm1Core(IControls& controls, platform::IDialogs& dialogs, platform::IUiDispatcher& ui);
+    TForm1Core(const TForm1Core&) = delete;
+    TForm1Core& operator=(const TForm1Core&) = delete;
+
+    // The shell's entry points. Each runs its handler to the end; a failure is shown in the
+    // error box, the rest of that handler is skipped and the window carries on.
+    void Click(TButton button);
+    void CheckBox1Changed();  // at every change of its state, by the user or the program
+    void Tick();              // Timer1, every 100 ms
+
+    // Handlers, by their designer names; these let failures escape.
+    void FormCreate();
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void BitBtn3Click();
+    void BitBtn4Click();
+    void BitBtn5Click();
+    void BitBtn6Click();
+    void BitBtn7Click();
+    void CheckBox1Click();
+    void Comm1ReceiveData(platform::TComm* sender, const uint8_t* buffer, uint16_t bufferLength);
+    void Timer1Timer();
+
+    platform::TComm Comm1;
+    TSaveDialog SaveDialog1;
+    std::string CaptureFileName;
+
+    com::TExchange& Exchange() { return exchange_; }
+    // Titles the error boxes.
+    const std::string& ApplicationTitle() const { return title_; }
+
+    // ILinkHost
+    void CommWrite(const uint8_t* data, uint16_t count) override;
+    void SetEdit1Text(const std::string& text) override;
+    std::string BitBtn4Caption() const override;
+    void SetBitBtn4Caption(const std::string& caption) override;
+    void Memo1Add(std::string_view line) override;
+    bool CheckBox1Checked() const override;
+    bool CheckBox2Checked() const override;
+    std::string CurrentCaptureFileName() const override { return CaptureFileName; }
+    bool AskYesNo(const std::string& title, const std::string& text) override;
+    std::string CurrentDateText() override;
+    std::string CurrentTimeText() override;
+
+private:
+    template <typename Handler>
+    void Guarded(Handler&& handler);
+    void SetCommandButtonsEnabled(bool enabled);
+
+    IControls& controls_;
+    platform::IDialogs& dialogs_;
+    std::string title_;
+    com::TExchange exchange_;
+};
+
+}  // namespace form
