@@ -1,18 +1,25 @@
 #pragma once
 // A private folder for one test, removed with everything in it afterwards.
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 class TempDir {
 public:
+    // Portable: mkdtemp is not there on every system the tests run on.
     TempDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "trelvik-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        for (;;) {
+            path_ = std::filesystem::temp_directory_path() /
+                    ("trelvik-test-" + std::to_string(random() % 1000000000));
+            if (std::filesystem::create_directory(path_)) {
+                return;
+            }
+        }
     }
     ~TempDir() {
         std::error_code ignored;
