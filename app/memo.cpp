@@ -45,13 +45,11 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
 
 void TMemo::LinesAdd(std::string_view line) {
     const size_t oldLength = text_.Length();
-    const bool wasEmpty = text_.LineCount() == 0;
     text_.Add(line);
     rows_.Extend(text_);
     if (QAccessible::isActive()) {
-        // Only what was added, with the '\n' that now ends the line before it.
-        const size_t at = wasEmpty ? 0 : oldLength;
-        QAccessibleTextInsertEvent event(this, ToInt(at), text_.Shown(at, text_.Length()));
+        QAccessibleTextInsertEvent event(this, ToInt(oldLength),
+                                         text_.Shown(oldLength, text_.Length()));
         QAccessible::updateAccessibility(&event);
     }
     ScheduleRangeUpdate();
@@ -73,6 +71,10 @@ void TMemo::Clear() {
         QAccessible::updateAccessibility(&event);
     }
     ScheduleRangeUpdate();
+}
+
+QString TMemo::toPlainText() const {
+    return text_.Length() == 0 ? QString() : text_.Shown(0, text_.Length() - 1);
 }
 
 int TMemo::FirstVisibleLine() const {
@@ -130,7 +132,7 @@ TMemo::Spot TMemo::SpotOf(size_t position) const {
     const size_t line = text_.LineAt(position);
     if (LineCount() == 0)
         return {0, 0, 0};
-    const int offset = ToInt(position - text_.LineStart(line));
+    const int offset = ToInt(std::min(position - text_.LineStart(line), text_.LineLength(line)));
     QTextLayout layout(text_.ShownLine(line), font());
     LayOutRows(layout, TextWidth(), Pitch());
     QTextLine row = layout.lineForTextPosition(offset);
@@ -175,8 +177,8 @@ QRect TMemo::CharacterRect(size_t position) const {
 }
 
 std::pair<size_t, size_t> TMemo::RowBounds(size_t position) const {
-    if (LineCount() == 0)
-        return {0, 0};
+    if (position >= text_.Length())
+        return {text_.Length(), text_.Length()};  // the empty row after the last line end
     const size_t line = text_.LineAt(position);
     const size_t start = text_.LineStart(line);
     QTextLayout layout(text_.ShownLine(line), font());
@@ -186,7 +188,7 @@ std::pair<size_t, size_t> TMemo::RowBounds(size_t position) const {
         row = layout.lineAt(layout.lineCount() - 1);
     const size_t begin = start + static_cast<size_t>(row.textStart());
     size_t end = begin + static_cast<size_t>(row.textLength());
-    if (row.lineNumber() == layout.lineCount() - 1 && line + 1 < LineCount())
+    if (row.lineNumber() == layout.lineCount() - 1)
         ++end;
     return {begin, end};
 }

@@ -31,7 +31,7 @@ public:
     size_t LineCount() const { return text_.LineCount(); }
     std::string_view Line(size_t index) const { return text_.Line(index); }
     // Everything as shown, the lines joined by '\n'; what "Copy all" puts on the clipboard.
-    QString toPlainText() const { return text_.Shown(0, text_.Length()); }
+    QString toPlainText() const;
     const TTranscriptText& Transcript() const { return text_; }
     int FirstVisibleLine() const;
     bool isReadOnly() const { return true; }

@@ -115,9 +115,8 @@ std::pair<int, int> TMemoAccessible::Piece(int offset,
     const size_t line = text.LineAt(static_cast<size_t>(offset));
     const int start = static_cast<int>(text.LineStart(line));
     const int length = static_cast<int>(text.LineLength(line));
-    const int withEnd = std::min(start + length + 1, count);
     if (boundaryType == QAccessible::ParagraphBoundary)
-        return {start, withEnd};
+        return {start, start + length + 1};
     if (offset >= start + length)  // the line end on its own
         return {offset, std::min(offset + 1, count)};
     const QString shown = text.ShownLine(line);

@@ -1,7 +1,7 @@
 #pragma once
 // The transcript's bytes, exactly as added with a CR LF after each addition, and an index of the
 // lines they show. Positions count UTF-16 units of the shown text: every line as ReadableText
-// shows it, the lines joined by '\n'. That is what a selection, the clipboard and a screen reader
+// shows it, each followed by '\n'. That is what a selection, the clipboard and a screen reader
 // see; the bytes stay what "Save" writes.
 
 #include <QString>
@@ -25,7 +25,7 @@ public:
     // Where line `index` starts in the shown text; LineCount() gives one past the last '\n'.
     size_t LineStart(size_t index) const { return starts_[index] - index - folded_.Before(index); }
     size_t LineLength(size_t index) const { return LineStart(index + 1) - LineStart(index) - 1; }
-    size_t Length() const { return LineCount() == 0 ? 0 : LineStart(LineCount()) - 1; }
+    size_t Length() const { return LineStart(LineCount()); }
     // The line that holds `position`; the '\n' after a line belongs to it.
     size_t LineAt(size_t position) const;
     QString Shown(size_t from, size_t to) const;

@@ -29,6 +29,7 @@ def multi_line_text_boxes(window):
 
 def main():
     saved = open(sys.argv[1], "rb").read()
+    # "Save" writes the transcript and one more CR LF.
     expected = saved.decode("utf-8").removesuffix("\r\n").replace("\r\n", "\n")
     window = find_window()
     boxes = multi_line_text_boxes(window)
