@@ -47,28 +47,36 @@ void TMemo::LinesAdd(std::string_view line) {
     const size_t oldLength = text_.Length();
     text_.Add(line);
     rows_.Extend(text_);
-    if (QAccessible::isActive()) {
+    if (ScreenReaderListening()) {
         QAccessibleTextInsertEvent event(this, ToInt(oldLength),
                                          text_.Shown(oldLength, text_.Length()));
-        QAccessible::updateAccessibility(&event);
+        TellScreenReaders(event);
     }
     ScheduleRangeUpdate();
 }
 
+bool TMemo::ScreenReaderListening() const {
+    return QAccessible::isActive();
+}
+
+void TMemo::TellScreenReaders(QAccessibleEvent& event) {
+    QAccessible::updateAccessibility(&event);
+}
+
 void TMemo::Clear() {
     const size_t oldLength = text_.Length();
-    const bool report = QAccessible::isActive() && oldLength > 0;
+    const bool report = ScreenReaderListening() && oldLength > 0;
     const QString removed =
-        report && oldLength <= kLargestRemovalReported ? toPlainText() : QString();
+        report && oldLength <= kLargestRemovalReported ? text_.Shown(0, oldLength) : QString();
     text_.Clear();
     rows_.Clear();
     anchor_ = position_ = 0;
     if (report && !removed.isEmpty()) {
         QAccessibleTextRemoveEvent event(this, 0, removed);
-        QAccessible::updateAccessibility(&event);
+        TellScreenReaders(event);
     } else if (report) {
         QAccessibleTextUpdateEvent event(this, 0, QString(), QString());
-        QAccessible::updateAccessibility(&event);
+        TellScreenReaders(event);
     }
     ScheduleRangeUpdate();
 }
@@ -93,13 +101,16 @@ int TMemo::TextWidth() const {
     return std::max(1, viewport()->width() - 2 * kTextMargin);
 }
 
-// A new width or font wraps every line anew; the line at the top stays at the top.
+// A new width or font wraps every line anew; the line at the top stays at the top, and a view
+// at the bottom stays at the bottom.
 void TMemo::Relayout() {
-    const size_t top = rows_.LineAtRow(static_cast<size_t>(verticalScrollBar()->value()));
+    QScrollBar* bar = verticalScrollBar();
+    const bool atBottom = bar->value() >= bar->maximum();
+    const size_t top = rows_.LineAtRow(static_cast<size_t>(bar->value()));
     if (rows_.Reset(font(), TextWidth(), text_)) {
         UpdateScrollRange();
-        if (top < LineCount())
-            verticalScrollBar()->setValue(ToInt(rows_.RowStart(top)));
+        if (!atBottom && top < LineCount())
+            bar->setValue(ToInt(rows_.RowStart(top)));
     }
 }
 
@@ -216,9 +227,9 @@ void TMemo::Select(size_t anchor, size_t position) {
 
 void TMemo::SelectionChanged() {
     viewport()->update();
-    if (QAccessible::isActive()) {
+    if (ScreenReaderListening()) {
         QAccessibleTextSelectionEvent event(this, ToInt(SelectionStart()), ToInt(SelectionEnd()));
-        QAccessible::updateAccessibility(&event);
+        TellScreenReaders(event);
     }
 }
 

@@ -6,6 +6,7 @@
 // itself to screen readers as a read-only text (app/memo_accessible.h).
 
 #include <QAbstractScrollArea>
+#include <QAccessibleEvent>
 #include <QElapsedTimer>
 #include <QPoint>
 #include <cstddef>
@@ -55,6 +56,10 @@ public:
     void EnsureVisible(size_t position);
 
 protected:
+    // Whether a screen reader listens, and where the changes are told; a test listens here.
+    virtual bool ScreenReaderListening() const;
+    virtual void TellScreenReaders(QAccessibleEvent& event);
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

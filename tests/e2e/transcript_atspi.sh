@@ -5,7 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 app=$1 sim=$2 shot=${3:-}
-for tool in Xvfb xdotool dbus-run-session; do
+for tool in Xvfb xdotool dbus-run-session dbus-send; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIPPED: $tool is not installed (./test installs it)"
         exit 77
