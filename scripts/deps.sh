@@ -9,6 +9,7 @@ TRELVIK_PACKAGES=(
     xvfb xauth xdotool imagemagick x11-utils
     desktop-file-utils dpkg-dev file
     fonts-dejavu-core
+    locales-all
 )
 
 install_missing_packages() {
