@@ -160,15 +160,23 @@ public:
             form->BitBtn1->click();
         sim.reset();
     }
-    // Presses Start and waits for the end line; the elapsed seconds, or nothing when the
-    // download did not end in time.
-    std::optional<double> Download(int timeoutMs) {
+    // Presses Start and waits until the exchange is over; the elapsed seconds when it ended
+    // with the end line, otherwise nothing and `why` says what happened.
+    std::optional<double> Download(int timeoutMs, std::string& why) {
         handlerMs.clear();
         QElapsedTimer t;
         t.start();
         form->BitBtn4->click();
-        if (!WaitFor([&] { return form->BitBtn4->text() == "Start"; }, timeoutMs))
+        const auto over = [&] { return form->Core().Exchange().LinkState == com::Idle; };
+        if (!WaitFor(over, timeoutMs)) {
+            why = "the download did not end within " + std::to_string(timeoutMs / 1000) + " s";
             return std::nullopt;
+        }
+        if (form->BitBtn4->text() != "Start") {
+            // "Stop" stays after a time-out: a reply was split by a pause or lost.
+            why = "the download timed out after " + std::to_string(handlerMs.size()) + " chunks";
+            return std::nullopt;
+        }
         return t.nsecsElapsed() / 1e9;
     }
     // The simulator's view: from the last byte of a reply to the first byte of the next request.
@@ -211,9 +219,10 @@ void Efficiency(Bench& bench) {
         bench.Disconnect();
         return;
     }
-    const std::optional<double> seconds = bench.Download(300000);
+    std::string why;
+    const std::optional<double> seconds = bench.Download(300000, why);
     if (!seconds) {
-        NotMeasured("efficiency", "the download did not end within 300 s", target);
+        NotMeasured("efficiency", why, target);
         bench.Disconnect();
         return;
     }
@@ -240,8 +249,8 @@ void HostCost(Bench& bench, const char* where) {
     };
     if (!bench.Connect({"--generate", "7150", "--block-bytes", "2000", "--full-speed"}))
         return fail("the simulator or the port did not open");
-    if (!bench.Download(120000))
-        return fail("the download did not end within 120 s");
+    if (std::string why; !bench.Download(120000, why))
+        return fail(why);
     std::vector<double> own;
     for (double t : bench.TurnaroundMs()) own.push_back(t - kReadIntervalMs);
     if (own.empty())
