@@ -66,8 +66,9 @@ struct Target {
         static const char* const kOperators[] = {"", "<= ", "< ", ">= "};
         if (kind == kNone)
             return "";
-        const bool whole = bound == static_cast<long>(bound);
-        return kOperators[kind] + Fixed(bound, whole ? 0 : 2, unit);
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%g%s", kOperators[kind], bound, unit);
+        return text;
     }
 };
 
