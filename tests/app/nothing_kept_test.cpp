@@ -29,6 +29,8 @@ public:
         timer_.start(10);
     }
     size_t Answered() const { return answered_; }
+    // The name each dialog came up with.
+    const std::vector<std::string>& Offered() const { return offered_; }
 
 private:
     void AnswerOpenDialog() {
@@ -38,6 +40,8 @@ private:
         const auto answer = answers_.front();
         answers_.pop_front();
         ++answered_;
+        const QStringList selected = dialog->selectedFiles();
+        offered_.push_back(selected.isEmpty() ? "" : selected.first().toStdString());
         if (answer) {
             dialog->selectFile(QString::fromStdString(*answer));
             QMetaObject::invokeMethod(dialog, "accept");  // as the Save button does
@@ -48,6 +52,7 @@ private:
 
     std::deque<std::optional<std::string>> answers_;
     size_t answered_ = 0;
+    std::vector<std::string> offered_;
     QTimer timer_;
 };
 
@@ -75,7 +80,9 @@ TEST(NothingKept, SaveDialogUsedAndCancelledLeavesTheConfigFolderEmpty) {
     form.BitBtn2->click();
     form.BitBtn2->click();
 
-    EXPECT_EQ(script.Answered(), 4u);
+    ASSERT_EQ(script.Answered(), 4u);
+    EXPECT_EQ(script.Offered()[1], files / "capture") << "the name last confirmed, in this run";
+    EXPECT_EQ(script.Offered()[3], files / "saved.txt");
     EXPECT_TRUE(std::filesystem::exists(files / "capture.TXT"));
     EXPECT_EQ(ReadFile(files / "saved.txt"), "\r\n");
     EXPECT_EQ(Contents(config.Path()), std::vector<std::string>{});
