@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
 
 namespace {
 
@@ -13,6 +14,15 @@ QString QtNameFilter(const std::string& filter) {
         return text;
     }
     return text.left(bar) + " (" + text.mid(bar + 1) + ")";
+}
+
+// Qt's file dialog reads and writes its history, last folder and layout in the user's
+// "QtProject" settings. Pointing the user scope at a path under a device, where no folder can
+// be made, leaves nothing to read and nowhere to write, so no run sees another's traces.
+void KeepNoDialogSettings() {
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+    }
 }
 
 }  // namespace
@@ -32,7 +42,10 @@ bool QtDialogs::AskYesNo(const std::string& title, const std::string& text) {
 }
 
 std::optional<std::string> QtDialogs::AskSaveFileName(const platform::SaveDialogRequest& request) {
+    KeepNoDialogSettings();
     QFileDialog dialog(parent_);
+    // A desktop's own dialog (GTK, KDE) keeps recent files and folders of its own.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QtNameFilter(request.filter));

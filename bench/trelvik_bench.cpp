@@ -1,7 +1,8 @@
 // How close a download comes to the limit of the line, and what the program itself costs.
 //
 // Run: build/bench/trelvik_bench   (needs Xvfb and xdotool for the start-up figure)
-// Every figure is printed in one table at the end.
+// Every figure is printed in one table at the end. A missed target is marked FAIL, and so is
+// a figure that could not be measured; either makes the exit status 1.
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -16,11 +17,13 @@
 #include <cstdio>
 #include <fstream>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/form1.h"
 #include "app/memo.h"
+#include "platform/tcomm.h"
 #include "support/cpu_time.h"
 #include "support/pty_peer.h"
 #include "support/scripted_dialogs.h"
@@ -29,24 +32,83 @@
 
 namespace {
 
-constexpr double kReadIntervalMs = 50.0;  // the gap that ends each received chunk
+// The gap that ends each received chunk, as the serial component waits it.
+constexpr double kReadIntervalMs = platform::TComm::ReadIntervalTimeout;
 constexpr double kBitsPerByte = 10.0;
 constexpr double kBaud = 38400.0;
-
-struct Row {
-    std::string figure, value, target;
-};
-std::vector<Row> table;
-
-void Report(const std::string& figure, const std::string& value, const std::string& target = "") {
-    table.push_back({figure, value, target});
-    std::fprintf(stderr, "  %-58s %s\n", figure.c_str(), value.c_str());
-}
 
 std::string Fixed(double value, int digits, const char* unit = "") {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f%s", digits, value, unit);
     return text;
+}
+
+// What a figure must stay within; a figure without a target is only shown.
+struct Target {
+    enum Kind { kNone, kAtMost, kBelow, kAtLeast } kind = kNone;
+    double bound = 0;
+    const char* unit = "";
+
+    bool MetBy(double value) const {
+        switch (kind) {
+            case kAtMost:
+                return value <= bound;
+            case kBelow:
+                return value < bound;
+            case kAtLeast:
+                return value >= bound;
+            case kNone:
+                break;
+        }
+        return true;
+    }
+    std::string Text() const {
+        static const char* const kOperators[] = {"", "<= ", "< ", ">= "};
+        if (kind == kNone)
+            return "";
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%g%s", kOperators[kind], bound, unit);
+        return text;
+    }
+};
+
+Target AtMost(double bound, const char* unit) {
+    return {Target::kAtMost, bound, unit};
+}
+Target Below(double bound, const char* unit) {
+    return {Target::kBelow, bound, unit};
+}
+Target AtLeast(double bound) {
+    return {Target::kAtLeast, bound, ""};
+}
+
+struct Row {
+    std::string figure, value, target;
+};
+std::vector<Row> table;
+int failures = 0;
+
+void AddRow(const std::string& figure, const std::string& value, const std::string& target) {
+    table.push_back({figure, value, target});
+    std::fprintf(stderr, "  %-58s %s\n", figure.c_str(), value.c_str());
+}
+
+// A measured figure, marked FAIL when it misses its target.
+void Report(const std::string& figure, double value, int digits, const char* unit,
+            const Target& target = {}) {
+    const bool met = target.MetBy(value);
+    failures += met ? 0 : 1;
+    AddRow(figure, Fixed(value, digits, unit) + (met ? "" : " FAIL"), target.Text());
+}
+
+void Report(const std::string& figure, const std::string& value) {
+    AddRow(figure, value, "");
+}
+
+// A figure that could not be taken counts as a miss.
+void NotMeasured(const std::string& figure, const std::string& why, const Target& target = {}) {
+    ++failures;
+    AddRow(figure, "FAIL: not measured, " + why, target.Text());
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -99,13 +161,23 @@ public:
             form->BitBtn1->click();
         sim.reset();
     }
-    // Presses Start and waits for the end line; the elapsed seconds.
-    double Download(int timeoutMs) {
+    // Presses Start and waits until the exchange is over; the elapsed seconds when it ended
+    // with the end line, otherwise nothing and `why` says what happened.
+    std::optional<double> Download(int timeoutMs, std::string& why) {
         handlerMs.clear();
         QElapsedTimer t;
         t.start();
         form->BitBtn4->click();
-        WaitFor([&] { return form->BitBtn4->text() == "Start"; }, timeoutMs);
+        const auto over = [&] { return form->Core().Exchange().LinkState == com::Idle; };
+        if (!WaitFor(over, timeoutMs)) {
+            why = "the download did not end within " + std::to_string(timeoutMs / 1000) + " s";
+            return std::nullopt;
+        }
+        if (form->BitBtn4->text() != "Start") {
+            // "Stop" stays after a time-out: a reply was split by a pause or lost.
+            why = "the download timed out after " + std::to_string(handlerMs.size()) + " chunks";
+            return std::nullopt;
+        }
         return t.nsecsElapsed() / 1e9;
     }
     // The simulator's view: from the last byte of a reply to the first byte of the next request.
@@ -142,34 +214,53 @@ public:
 void Efficiency(Bench& bench) {
     std::fprintf(stderr, "Download at 38400 baud, 200 blocks of about 2 KB\n");
     // 36 generated records of about 55 bytes fill a 2000-byte block.
-    if (!bench.Connect({"--generate", "7150", "--block-bytes", "2000"}))
+    const Target target = AtLeast(0.98);
+    if (!bench.Connect({"--generate", "7150", "--block-bytes", "2000"})) {
+        NotMeasured("efficiency", "the simulator or the port did not open", target);
+        bench.Disconnect();
         return;
-    const double seconds = bench.Download(300000);
+    }
+    std::string why;
+    const std::optional<double> seconds = bench.Download(300000, why);
+    if (!seconds) {
+        NotMeasured("efficiency", why, target);
+        bench.Disconnect();
+        return;
+    }
     const auto [bytes, exchanges] = bench.LineBytes();
     const double limit = bytes * kBitsPerByte / kBaud + exchanges * kReadIntervalMs / 1000.0;
     Report("blocks downloaded", std::to_string(exchanges - 2));
-    Report("design limit (bytes x 10 / 38400 + 50 ms per exchange)", Fixed(limit, 2, " s"));
-    Report("measured", Fixed(seconds, 2, " s"));
-    Report("efficiency", Fixed(limit / seconds, 3), ">= 0.98");
+    Report("design limit (bytes x 10 / 38400 + " + Fixed(kReadIntervalMs, 0) + " ms per exchange)",
+           limit, 2, " s");
+    Report("measured", *seconds, 2, " s");
+    Report("efficiency", limit / *seconds, 3, "", target);
     const auto turn = bench.TurnaroundMs();
-    Report("turnaround at 38400 baud, median (incl. read interval)",
-           Fixed(Percentile(turn, 0.5), 2, " ms"));
+    Report("turnaround at 38400 baud, median (incl. read interval)", Percentile(turn, 0.5), 2,
+           " ms");
     bench.Disconnect();
 }
 
 void HostCost(Bench& bench, const char* where) {
+    const std::string at = std::string(" (") + where + ")";
+    const Target median = AtMost(1, " ms"), p99 = AtMost(5, " ms");
+    const auto fail = [&](const std::string& why) {
+        NotMeasured("host's own turnaround, median" + at, why, median);
+        NotMeasured("host's own turnaround, p99" + at, why, p99);
+        bench.Disconnect();
+    };
     if (!bench.Connect({"--generate", "7150", "--block-bytes", "2000", "--full-speed"}))
-        return;
-    bench.Download(120000);
+        return fail("the simulator or the port did not open");
+    if (std::string why; !bench.Download(120000, why))
+        return fail(why);
     std::vector<double> own;
     for (double t : bench.TurnaroundMs()) own.push_back(t - kReadIntervalMs);
-    const std::string at = std::string(" (") + where + ")";
-    Report("read interval, subtracted below", Fixed(kReadIntervalMs, 0, " ms"));
-    Report("host's own turnaround, median" + at, Fixed(Percentile(own, 0.5), 2, " ms"), "<= 1 ms");
-    Report("host's own turnaround, p99" + at, Fixed(Percentile(own, 0.99), 2, " ms"), "<= 5 ms");
-    Report("handler time per chunk, median" + at,
-           Fixed(Percentile(bench.handlerMs, 0.5), 3, " ms"));
-    Report("handler time per chunk, p99" + at, Fixed(Percentile(bench.handlerMs, 0.99), 3, " ms"));
+    if (own.empty())
+        return fail("the simulator logged no exchange");
+    Report("read interval, subtracted below", kReadIntervalMs, 0, " ms");
+    Report("host's own turnaround, median" + at, Percentile(own, 0.5), 2, " ms", median);
+    Report("host's own turnaround, p99" + at, Percentile(own, 0.99), 2, " ms", p99);
+    Report("handler time per chunk, median" + at, Percentile(bench.handlerMs, 0.5), 3, " ms");
+    Report("handler time per chunk, p99" + at, Percentile(bench.handlerMs, 0.99), 3, " ms");
     bench.Disconnect();
 }
 
@@ -195,8 +286,8 @@ void Memory(Bench& bench) {
         GrowTranscript(bench, mb << 20);
         const double peak = StatusKb("VmHWM:") / 1024.0;
         const double bound = 80 + 3.0 * mb;
-        Report("peak RSS after a " + std::to_string(mb) + " MB transcript", Fixed(peak, 0, " MB"),
-               "<= " + Fixed(bound, 0, " MB"));
+        Report("peak RSS after a " + std::to_string(mb) + " MB transcript", peak, 0, " MB",
+               AtMost(bound, " MB"));
     }
 }
 
@@ -211,19 +302,24 @@ void IdleCpu(Bench& bench) {
         idle.exec();
         return 100.0 * (ProcessCpuSeconds() - cpu0) / (t.nsecsElapsed() / 1e9);
     };
-    if (!bench.Connect({"--generate", "10", "--full-speed"}))
+    const Target target = Below(1, " %");
+    if (!bench.Connect({"--generate", "10", "--full-speed"})) {
+        NotMeasured("idle CPU, port open", "the simulator or the port did not open", target);
+        NotMeasured("idle CPU, after a hang-up", "the simulator or the port did not open", target);
+        bench.Disconnect();
         return;
-    Report("idle CPU, port open", Fixed(measure(), 2, " %"), "< 1 %");
+    }
+    Report("idle CPU, port open", measure(), 2, " %", target);
     bench.sim->Stop();  // the far end goes away, as an unplugged adapter
     Pump(200);
-    Report("idle CPU, after a hang-up", Fixed(measure(), 2, " %"), "< 1 %");
+    Report("idle CPU, after a hang-up", measure(), 2, " %", target);
     bench.Disconnect();
 }
 
 void StartupTime() {
     std::fprintf(stderr, "Time until the window is shown\n");
     if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
-        Report("time until the window is shown", "skipped: needs Xvfb and xdotool", "<= 0.5 s");
+        NotMeasured("time until the window is shown", "needs Xvfb and xdotool", AtMost(0.5, " s"));
         return;
     }
     TempDir dir;
@@ -231,7 +327,10 @@ void StartupTime() {
     const std::string start = "Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>" +
                               displayFile + " 2>/dev/null & echo $! > " + dir / "xvfb.pid";
     std::system(start.c_str());
-    WaitFor([&] { return !ReadFile(displayFile).empty(); }, 5000);
+    if (!WaitFor([&] { return !ReadFile(displayFile).empty(); }, 5000)) {
+        NotMeasured("time until the window is shown", "Xvfb did not start", AtMost(0.5, " s"));
+        return;
+    }
     const std::string display =
         ":" + ReadFile(displayFile).substr(0, ReadFile(displayFile).find('\n'));
     std::vector<double> seconds;
@@ -246,13 +345,21 @@ void StartupTime() {
         const std::string probe =
             "DISPLAY=" + display +
             " xdotool search --onlyvisible --name '^Trelvik V1.02$' >/dev/null 2>&1";
-        while (std::system(probe.c_str()) != 0 && t.elapsed() < 10000) usleep(2000);
-        seconds.push_back(t.nsecsElapsed() / 1e9);
+        bool shown = false;
+        while (!(shown = std::system(probe.c_str()) == 0) && t.elapsed() < 10000) usleep(2000);
+        if (shown)
+            seconds.push_back(t.nsecsElapsed() / 1e9);
         std::system(("kill $(cat " + dir / "app.pid" + ") 2>/dev/null; sleep 0.3").c_str());
     }
     std::system(("kill $(cat " + dir / "xvfb.pid" + ") 2>/dev/null").c_str());
-    Report("time until the window is shown, median of 5", Fixed(Percentile(seconds, 0.5), 3, " s"),
-           "<= 0.5 s");
+    const Target target = AtMost(0.5, " s");
+    if (seconds.size() < 5) {
+        NotMeasured("time until the window is shown, median of 5",
+                    "the window did not appear within 10 s in every run", target);
+        return;
+    }
+    Report("time until the window is shown, median of 5", Percentile(seconds, 0.5), 3, " s",
+           target);
 }
 
 }  // namespace
@@ -278,6 +385,10 @@ int main(int argc, char** argv) {
     for (const Row& row : table) {
         std::printf("| %s | %s | %s |\n", row.figure.c_str(), row.value.c_str(),
                     row.target.c_str());
+    }
+    if (failures > 0) {
+        std::printf("\n%d figure(s) FAIL\n", failures);
+        return 1;
     }
     return 0;
 }

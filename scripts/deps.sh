@@ -10,6 +10,7 @@ TRELVIK_PACKAGES=(
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi
     desktop-file-utils dpkg-dev file
     fonts-dejavu-core
+    locales-all
 )
 
 install_missing_packages() {

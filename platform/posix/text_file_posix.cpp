@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/exceptions.h"
+#include "platform/posix/errno_io_code.h"
 
 namespace platform {
 
@@ -17,41 +18,6 @@ bool FolderExists(const std::string& path) {
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     struct stat st {};
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The code for a POSIX errno from opening `path` (ENOENT splits into file/folder missing).
-int IOCodeForOpenErrno(int err, const std::string& path) {
-    switch (err) {
-        case ENOENT:
-            return FolderExists(path) ? ioFileNotFound : ioPathNotFound;
-        case ENOTDIR:
-            return ioPathNotFound;
-        case EMFILE:
-        case ENFILE:
-            return ioTooManyOpenFiles;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case EISDIR:
-            return ioAccessDenied;
-        default:
-            return err;
-    }
-}
-
-// The code for a POSIX errno from writing or closing.
-int IOCodeForWriteErrno(int err) {
-    switch (err) {
-        case ENOSPC:
-        case EDQUOT:
-            return ioDiskFull;
-        case EACCES:
-        case EPERM:
-        case EROFS:
-            return ioAccessDenied;
-        default:
-            return err;
-    }
 }
 
 }  // namespace
@@ -67,6 +33,8 @@ void TTextFile::AssignFile(std::string name) {
 }
 
 void TTextFile::OpenWith(int flags) {
+    const TFileStep step =
+        (flags & O_ACCMODE) == O_RDONLY ? TFileStep::OpenForReading : TFileStep::OpenForWriting;
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -76,8 +44,14 @@ void TTextFile::OpenWith(int flags) {
         code_ = ioFileNotFound;
         return;
     }
-    fd_ = ::open(name_.c_str(), flags | O_CLOEXEC, 0666);
-    code_ = fd_ < 0 ? IOCodeForOpenErrno(errno, name_) : ioOk;
+    // A terminal named as the file must not become this program's controlling terminal.
+    fd_ = ::open(name_.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd_ < 0) {
+        const int err = errno;
+        code_ = IOCodeForErrno(err, step, err != ENOENT || FolderExists(name_));
+    } else {
+        code_ = ioOk;
+    }
 }
 
 void TTextFile::Rewrite() {
@@ -106,7 +80,7 @@ void TTextFile::Write(std::string_view bytes) {
             if (errno == EINTR) {
                 continue;
             }
-            code_ = IOCodeForWriteErrno(errno);
+            code_ = IOCodeForErrno(errno, TFileStep::Write);
             return;
         }
         bytes.remove_prefix(static_cast<size_t>(n));
@@ -125,7 +99,7 @@ void TTextFile::CloseFile() {
     const int rc = ::close(fd_);
     fd_ = -1;
     if (rc != 0 && code_ == ioOk) {
-        code_ = IOCodeForWriteErrno(errno);
+        code_ = IOCodeForErrno(errno, TFileStep::Write);
     }
 }
 

@@ -222,11 +222,19 @@ TEST_F(Download, TimeOutEndsQuietlyAndTheCaptionStaysStop) {
     EXPECT_EQ(x.LinkState, Idle);
 }
 
-TEST_F(Download, ClearDuringADownloadIsFollowedByLaterRecords) {
+TEST_F(Download, RequestGoesOutBeforeTheStartLineWhoseDateIsReadBeforeItsTime) {
     Begin();
-    host.memo.clear();  // what "Clear" does to the transcript
-    Feed(DataReply(0x5A, 0, 1, "later"));
-    EXPECT_EQ(host.memo, std::vector<std::string>{"later"});
+    const std::vector<std::string> begin{"CommWrite",       "SetEdit1Text", "SetBitBtn4Caption",
+                                         "SetEdit1Text",    "CommWrite",    "CurrentDateText",
+                                         "CurrentTimeText", "Memo1Add"};
+    EXPECT_EQ(host.calls, begin);
+    host.calls.clear();
+    Feed(DataReply(0x5A, 0, 9, "r"));
+    Feed(ShortReply(0x5A, 0, 9));
+    const std::vector<std::string> blockThenEnd{
+        "SetEdit1Text",    "Memo1Add",        "CommWrite", "SetEdit1Text",
+        "CurrentDateText", "CurrentTimeText", "Memo1Add",  "SetBitBtn4Caption"};
+    EXPECT_EQ(host.calls, blockThenEnd);
 }
 
 // A capture file that fails: the error escapes, the block's text is already shown, and the

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <clocale>
+#include <ctime>
 
 #include "platform/app_title.h"
 #include "platform/error_box.h"
@@ -65,10 +67,64 @@ TEST(ApplicationTitle, ProgramNameCutAtTheFirstFullStopAndLowered) {
     }
 }
 
-TEST(Regional, DateAndTimeFollowTheLocaleFormats) {
-    // In the C locale the short date is %m/%d/%y and the long time %H:%M:%S.
-    EXPECT_TRUE(std::regex_match(DateToStr(), std::regex(R"(\d\d/\d\d/\d\d)"))) << DateToStr();
-    EXPECT_TRUE(std::regex_match(TimeToStr(), std::regex(R"(\d\d:\d\d:\d\d)"))) << TimeToStr();
+// The formats each locale defines, written out here rather than asked from the locale.
+struct RegionalCase {
+    const char* locale;
+    const char* dateFormat;
+    const char* timeFormat;
+};
+
+void PrintTo(const RegionalCase& c, std::ostream* os) {
+    *os << c.locale;
 }
+
+class Regional : public testing::TestWithParam<RegionalCase> {
+protected:
+    void SetUp() override {
+        saved_ = setlocale(LC_TIME, nullptr);
+        if (setlocale(LC_TIME, GetParam().locale) == nullptr)
+            GTEST_SKIP() << GetParam().locale << " is not installed (./test installs locales-all)";
+    }
+    void TearDown() override { setlocale(LC_TIME, saved_.c_str()); }
+
+private:
+    std::string saved_;
+};
+
+std::string FormatLocalNow(const char* format) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[128];
+    return std::string(text, std::strftime(text, sizeof text, format, &local));
+}
+
+// The clock may pass a second or midnight during the call: it must show the time just
+// before or just after.
+template <typename Read>
+void ExpectNowIn(const char* format, Read read) {
+    const std::string before = FormatLocalNow(format);
+    const std::string shown = read();
+    const std::string after = FormatLocalNow(format);
+    EXPECT_TRUE(shown == before || shown == after)
+        << "shown " << shown << ", expected " << before << " or " << after;
+}
+
+TEST_P(Regional, DateIsTheShortDateOfToday) {
+    ExpectNowIn(GetParam().dateFormat, DateToStr);
+}
+
+TEST_P(Regional, TimeIsTheLongTimeOfNow) {
+    ExpectNowIn(GetParam().timeFormat, TimeToStr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, Regional,
+                         testing::Values(RegionalCase{"C", "%m/%d/%y", "%H:%M:%S"},
+                                         RegionalCase{"de_DE.UTF-8", "%d.%m.%Y", "%H:%M:%S"}),
+                         [](const auto& info) {
+                             std::string name = info.param.locale;
+                             std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                             return name;
+                         });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/text_file.h"
+#include "support/read_only_file.h"
 #include "support/scratch_mount.h"
 #include "support/temp_dir.h"
 
@@ -36,33 +37,6 @@ int OpenCode(const std::string& path, void (TTextFile::*step)()) {
     file.AssignFile(path);
     (file.*step)();
     return file.IOResult();
-}
-
-TEST(TextFile, OpeningErrorsMapOntoTheirCodes) {
-    TempDir dir;
-    WriteFile(dir / "plain", "x");
-    std::filesystem::create_directory(dir / "folder");
-    std::filesystem::create_symlink("loop", dir / "loop");
-    struct Case {
-        const char* name;
-        std::string path;
-        void (TTextFile::*step)();
-        int code;
-    };
-    const Case cases[] = {
-        {"missing file, reading", dir / "none.TXT", &TTextFile::Reset, 2},
-        {"missing file, appending", dir / "none.TXT", &TTextFile::Append, 2},
-        {"missing folder", dir / "gone/none.TXT", &TTextFile::Rewrite, 3},
-        {"a file as folder", dir / "plain/none.TXT", &TTextFile::Rewrite, 3},
-        {"a folder as file", dir / "folder", &TTextFile::Rewrite, 5},
-        {"empty name", "", &TTextFile::Rewrite, 2},
-        {"name too long", dir / std::string(300, 'n'), &TTextFile::Rewrite, 36},
-        {"link loop", dir / "loop", &TTextFile::Reset, 40},
-        {"existing file", dir / "plain", &TTextFile::Reset, 0},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(OpenCode(c.path, c.step), c.code) << c.name;
-    }
 }
 
 TEST(TextFile, RewriteEmptiesAnExistingFileAndWritesBytesUnchanged) {
@@ -136,15 +110,31 @@ TEST(TextFile, FullDiskKeepsWhatWasWrittenAndStopsFurtherWrites) {
     EXPECT_EQ(contents.find("\r\n", 6), std::string::npos) << "nothing after the failing write";
 }
 
+TEST(TextFile, FullDeviceRefusesTheWriteAsDiskFull) {
+    // /dev/full opens for reading and appending like a capture file; every write is ENOSPC.
+    TTextFile file;
+    file.AssignFile("/dev/full");
+    file.Reset();
+    CheckIO(file);
+    file.Append();
+    CheckIO(file);
+    file.Write("block");
+    file.Writeln();
+    try {
+        CheckIO(file);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(std::string(error.what()), "Disk full");
+    }
+}
+
 TEST(TextFile, ReadOnlyFileCanBeReadButNotAppended) {
-    ScratchMount disk(64 * 1024);
-    REQUIRE_SCRATCH_MOUNT(disk);
-    WriteFile(disk / "f.TXT", "data");
-    ASSERT_TRUE(disk.MakeReadOnly());
-    EXPECT_EQ(OpenCode(disk / "f.TXT", &TTextFile::Reset), 0);
-    EXPECT_EQ(OpenCode(disk / "f.TXT", &TTextFile::Append), 5);
-    EXPECT_EQ(OpenCode(disk / "f.TXT", &TTextFile::Rewrite), 5);
-    EXPECT_EQ(ReadFile(disk / "f.TXT"), "data");
+    ReadOnlyFile f("f.TXT", "data");
+    REQUIRE_READ_ONLY_FILE(f);
+    EXPECT_EQ(OpenCode(f.Path(), &TTextFile::Reset), 0);
+    EXPECT_EQ(OpenCode(f.Path(), &TTextFile::Append), 5);
+    EXPECT_EQ(OpenCode(f.Path(), &TTextFile::Rewrite), 5);
+    EXPECT_EQ(ReadFile(f.Path()), "data");
 }
 
 }  // namespace

@@ -38,25 +38,44 @@ inline std::string ToHex(const Bytes& bytes) {
 class FakeHost : public com::ILinkHost {
 public:
     void CommWrite(const uint8_t* data, uint16_t count) override {
+        calls.push_back("CommWrite");
         writes.emplace_back(data, data + count);
     }
-    void SetEdit1Text(const std::string& text) override { edit1 = text; }
+    void SetEdit1Text(const std::string& text) override {
+        calls.push_back("SetEdit1Text");
+        edit1 = text;
+    }
     std::string BitBtn4Caption() const override { return caption; }
-    void SetBitBtn4Caption(const std::string& text) override { caption = text; }
-    void Memo1Add(std::string_view line) override { memo.emplace_back(line); }
+    void SetBitBtn4Caption(const std::string& text) override {
+        calls.push_back("SetBitBtn4Caption");
+        caption = text;
+    }
+    void Memo1Add(std::string_view line) override {
+        calls.push_back("Memo1Add");
+        memo.emplace_back(line);
+    }
     bool CheckBox1Checked() const override { return saveToFile; }
     bool CheckBox2Checked() const override { return display; }
     std::string CurrentCaptureFileName() const override { return captureFileName; }
     bool AskYesNo(const std::string& title, const std::string& text) override {
+        calls.push_back("AskYesNo");
         askedTitle = title;
         askedText = text;
         if (whileAsking)
             whileAsking();
         return answerYes;
     }
-    std::string CurrentDateText() override { return date; }
-    std::string CurrentTimeText() override { return time; }
+    std::string CurrentDateText() override {
+        calls.push_back("CurrentDateText");
+        return date;
+    }
+    std::string CurrentTimeText() override {
+        calls.push_back("CurrentTimeText");
+        return time;
+    }
 
+    // Every call that does something, by name, in order (reads of controls left out).
+    std::vector<std::string> calls;
     std::vector<Bytes> writes;
     std::string edit1;
     std::string caption = "Start";

@@ -1,13 +1,13 @@
 #pragma once
 // The simulated logger as a separate process on its own pseudo-terminal, linked as a port.
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -17,8 +17,10 @@ extern char** environ;
 
 class SimProcess {
 public:
-    // Starts the simulator with `args` after --link `linkPath`; waits for its READY line.
-    SimProcess(const std::string& linkPath, std::vector<std::string> args) {
+    // Starts the simulator with `args` after --link `linkPath`; waits for its READY line, at
+    // most `readyTimeoutMs`. Without it in time, Ready() is false.
+    SimProcess(const std::string& linkPath, std::vector<std::string> args,
+               int readyTimeoutMs = 10000) {
         args.insert(args.begin(), {TRELVIK_SIM_PATH, "--link", linkPath});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -34,13 +36,10 @@ public:
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
-        stdout_ = fdopen(out[0], "r");
-        char line[512];
-        if (pid_ > 0 && stdout_ && fgets(line, sizeof line, stdout_)) {
-            const std::string text = line;
-            if (text.rfind("READY ", 0) == 0) {
-                slavePath_ = text.substr(6, text.find_last_not_of("\r\n") - 5);
-            }
+        stdout_ = out[0];
+        const std::string line = pid_ > 0 ? ReadLine(readyTimeoutMs) : "";
+        if (line.rfind("READY ", 0) == 0) {
+            slavePath_ = line.substr(6, line.find_last_not_of("\r") - 5);
         }
     }
     ~SimProcess() { Stop(); }
@@ -68,15 +67,33 @@ public:
             waitpid(pid_, nullptr, 0);
             pid_ = -1;
         }
-        if (stdout_) {
-            fclose(stdout_);
-            stdout_ = nullptr;
+        if (stdout_ >= 0) {
+            close(stdout_);
+            stdout_ = -1;
         }
     }
 
 private:
+    // The first line on the simulator's stdout, without its LF; what came when time ran out.
+    std::string ReadLine(int timeoutMs) const {
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        std::string line;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{stdout_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                return line;
+            char c;
+            if (::read(stdout_, &c, 1) != 1 || c == '\n')
+                return line;
+            line += c;
+        }
+    }
+
     pid_t pid_ = -1;
-    FILE* stdout_ = nullptr;
+    int stdout_ = -1;
     std::string slavePath_;
 };
 
