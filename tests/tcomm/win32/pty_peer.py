@@ -35,7 +35,7 @@ class Ports:
         self.claimed = []
 
     def claim(self, target):
-        for n in range(5, 250):
+        for n in range(40, 250):  # below 40 for the tests that name a port
             link = os.path.join(self.folder, "com%d" % n)
             try:
                 os.symlink(target, link)
