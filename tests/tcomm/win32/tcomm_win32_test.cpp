@@ -132,6 +132,7 @@ TEST_F(TCommWin32, EveryByteValuePassesUnchangedBothWaysAndBlocksKeepTheirOrder)
         EXPECT_TRUE(comm_.WriteCommData(b.data(), static_cast<uint16_t>(b.size())));
     }
     const Bytes sent = Concat(blocks);
+    std::this_thread::sleep_for(500ms);  // the far end reads late: writes wait for room
     EXPECT_EQ(peer_.Receive(sent.size(), 20000), sent);
 
     // Far to near: CR, LF, XON, XOFF, 0x00, 0x1A (no end-of-file character) and 0xFF among them.
