@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -173,6 +174,54 @@ TEST(TextFileWin32, TooManyOpenFiles) {
     EXPECT_EQ(code, ioTooManyOpenFiles) << "after " << open.size() << " files";
     open.clear();
     EXPECT_EQ(OpenCode(dir / "f", &TTextFile::Reset), 0) << "every handle was given back";
+}
+
+// A small disk of its own (with_scratch_disk.sh), as a Windows path; empty without one.
+std::string ScratchDisk() {
+    const char* unixPath = std::getenv("TRELVIK_SCRATCH_DISK");
+    if (unixPath == nullptr || *unixPath == '\0') {
+        return {};
+    }
+    std::string path = std::string("Z:") + unixPath;
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return path;
+}
+
+TEST(TextFileWin32, FullDiskKeepsWhatWasWrittenAndStopsFurtherWrites) {
+    const std::string disk = ScratchDisk();
+    if (disk.empty()) {
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    }
+    const std::string path = disk + "\\capture.TXT";
+    TTextFile file;
+    file.AssignFile(path);
+    file.Rewrite();
+    file.Write("kept\r\n");
+    CheckIO(file);
+    // More than the disk holds: the system takes what fits and says so.
+    file.Write(std::string(100000, 'x'));
+    file.Writeln();
+    try {
+        CheckIO(file);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode(), ioDiskFull);
+        EXPECT_STREQ(error.what(), "Disk full");
+    }
+    file.CloseFile();
+    const std::string contents = ReadFile(path);
+    EXPECT_EQ(contents.substr(0, 6), "kept\r\n");
+    EXPECT_EQ(contents.find("\r\n", 6), std::string::npos) << "nothing after the failing write";
+
+    // Full to the last byte, a write fails outright, with the system's code.
+    file.Append();
+    file.Write("more");
+    EXPECT_EQ(file.IOResult(), ERROR_DISK_FULL);
+    file.CloseFile();
 }
 
 }  // namespace
