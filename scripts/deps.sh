@@ -11,6 +11,7 @@ TRELVIK_PACKAGES=(
     desktop-file-utils dpkg-dev file
     fonts-dejavu-core
     locales-all
+    g++-mingw-w64-x86-64-posix wine64 python3
 )
 
 install_missing_packages() {
