@@ -40,7 +40,6 @@ using namespace std::chrono_literals;
 using platform::TComm;
 using Bytes = std::vector<uint8_t>;
 
-constexpr auto kPause = 200ms;
 constexpr auto kSettle = 250ms;  // long enough for any chunk still due to arrive
 constexpr auto kWait = 5s;       // upper bound for things that should happen soon
 
