@@ -76,7 +76,8 @@ public:
     void StartComm();
     // Stops both threads, discards what is pending, releases the device. Never fails.
     void StopComm();
-    // Copies the bytes onto the writer's queue and returns at once. False when closed.
+    // Returns at once: with nothing queued, writes what the device takes without waiting,
+    // and copies the rest onto the writer's queue. False when closed.
     bool WriteCommData(const uint8_t* buffer, uint16_t length);
 
     bool IsOpen() const;
