@@ -66,7 +66,7 @@ ClaimedPort ClaimPort(const std::string& path) {
         GiveUp(port.fd, kOpenError);
     }
 
-    // Ours from here on. TIOCEXCL keeps out those that do not ask with flock.
+    // Ours from here on. TIOCEXCL also keeps out programs (without root) that do not flock.
     port.exclusive = ::ioctl(port.fd, TIOCEXCL) == 0;
     if (!ClearDtrAndRts(port.fd)) {
         GiveBack(port, kOpenError);
