@@ -10,8 +10,11 @@
 //    gap of more than ReadIntervalTimeout ms, and posts each chunk to the UI thread in order;
 //  - the adapter is pulled out: the read fails, the reader ends (no spin), and the port
 //    still counts as open until StopComm();
-//  - another program holds the device: the open fails, even for root (flock + TIOCEXCL);
-//  - the driver refuses a setting (DTR/RTS on a pty): ignored, the open still succeeds.
+//  - another program holds the device with flock or TIOCEXCL: the open fails, also for
+//    root, and leaves that program's data, lines and lock untouched (only a program that
+//    asks for neither can share the device);
+//  - the driver refuses a setting: the open fails, except for the modem lines of a pty,
+//    which has none.
 
 #include <cstdint>
 #include <functional>
@@ -76,7 +79,8 @@ public:
     void StartComm();
     // Stops both threads, discards what is pending, releases the device. Never fails.
     void StopComm();
-    // Copies the bytes onto the writer's queue and returns at once. False when closed.
+    // Returns at once: with nothing queued, writes what the device takes without waiting,
+    // and copies the rest onto the writer's queue. False when closed.
     bool WriteCommData(const uint8_t* buffer, uint16_t length);
 
     bool IsOpen() const;

@@ -1,16 +1,12 @@
 #include "platform/tcomm.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <termios.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -20,39 +16,27 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "platform/posix/chunk_rule.h"
+#include "platform/posix/port_claim.h"
 
 namespace platform {
 
 namespace {
 
-constexpr const char* kOpenError = "Error opening serial port";
-constexpr const char* kNotCommHandle = "File handle is not a comm handle ";
 constexpr const char* kEventError = "Unable to create event";
 constexpr const char* kReadThreadError = "Unable to create read thread";
 constexpr const char* kWriteThreadError = "Unable to create write thread";
 
 constexpr short kBroken = POLLERR | POLLHUP | POLLNVAL;
 
-// The line as the logger expects it; every byte passes unchanged both ways.
-void ApplyLineSettings(int fd, termios t) {
-    t.c_iflag &= ~(IGNBRK | BRKINT | IGNPAR | PARMRK | INPCK | ISTRIP | INLCR | IGNCR | ICRNL |
-                   IUCLC | IXON | IXANY | IXOFF | IMAXBEL);
-    t.c_oflag &= ~OPOST;
-    t.c_lflag &= ~(ISIG | ICANON | ECHO | ECHOE | ECHOK | ECHONL | ECHOCTL | ECHOKE | IEXTEN |
-                   NOFLSH | TOSTOP);
-    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-    t.c_cflag |= CS8 | CREAD | CLOCAL;
-    // The reader works on a non-blocking fd and times the gaps itself.
-    t.c_cc[VMIN] = 1;
-    t.c_cc[VTIME] = 0;
-    ::cfsetispeed(&t, B38400);
-    ::cfsetospeed(&t, B38400);
-    // A driver may take only part of this (a pty has no baud rate or modem lines); the
-    // port is usable all the same.
-    (void)::tcsetattr(fd, TCSANOW, &t);
-
-    int lines = TIOCM_DTR | TIOCM_RTS;
-    (void)::ioctl(fd, TIOCMBIC, &lines);
+// How long ppoll may sleep before `deadline`; null for no limit.
+const timespec* Until(ChunkClock::time_point deadline, timespec& out) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - ChunkClock::now());
+    const long long ns = left.count() > 0 ? left.count() : 0;
+    out.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    out.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+    return &out;
 }
 
 }  // namespace
@@ -60,11 +44,11 @@ void ApplyLineSettings(int fd, termios t) {
 struct TComm::Impl {
     Impl(TComm* owner, IUiDispatcher& ui) : owner(owner), ui(ui) {}
 
-    void Reader();
+    void Reader(uint64_t session);
     void Writer();
-    void PostChunk(std::vector<uint8_t> chunk);
-    void Deliver(const std::vector<uint8_t>& chunk);
-    bool WriteBlock(const std::vector<uint8_t>& block);
+    void PostChunk(uint64_t session, std::vector<uint8_t> chunk);
+    void Deliver(uint64_t session, const std::vector<uint8_t>& chunk);
+    bool WriteBlock(const uint8_t* data, size_t size);
     void Release();
 
     TComm* const owner;
@@ -72,19 +56,22 @@ struct TComm::Impl {
     // Posted chunks hold it weakly; once the component is gone they are dropped unrun.
     // Both ends of it live on the UI thread.
     std::shared_ptr<Impl*> alive = std::make_shared<Impl*>(this);
+    // Each opening is a session of its own; a chunk is delivered only in the session that
+    // read it, so nothing read before a close reaches the handler after it.
+    std::atomic<uint64_t> session{0};
 
     std::mutex lifecycle;  // serialises StartComm/StopComm
     std::atomic<bool> open{false};
-    int fd = -1;
+    ClaimedPort port;
     int stopFd = -1;
-    bool exclusive = false;
     std::thread reader;
     std::thread writer;
 
     std::mutex queueMutex;
     std::condition_variable queueChanged;
     std::deque<std::vector<uint8_t>> queue;
-    bool accepting = false;  // false while closed, and once the writer has given up
+    bool writing = false;    // the writer is inside a block
+    bool accepting = false;  // false while closed, and once writing has failed
     bool stopping = false;
 };
 
@@ -105,32 +92,11 @@ void TComm::StartComm() {
         return;
     }
 
+    d.port = ClaimPort(DevicePathForPort(CommName));
     auto fail = [&d](const char* text) {
         d.Release();
         throw ECommsError(text);
     };
-
-    const std::string path = DevicePathForPort(CommName);
-    if (path.empty()) {
-        fail(kOpenError);
-    }
-    d.fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (d.fd < 0) {
-        fail(errno == EISDIR ? kNotCommHandle : kOpenError);
-    }
-    // flock keeps out every other program that asks for the port the same way, root
-    // included; TIOCEXCL below covers those that do not ask.
-    if (::flock(d.fd, LOCK_EX | LOCK_NB) != 0) {
-        fail(kOpenError);
-    }
-    termios settings{};
-    if (!::isatty(d.fd) || ::tcgetattr(d.fd, &settings) != 0) {
-        fail(kNotCommHandle);
-    }
-    d.exclusive = ::ioctl(d.fd, TIOCEXCL) == 0;
-    ::tcflush(d.fd, TCIOFLUSH);
-    ApplyLineSettings(d.fd, settings);
-
     d.stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (d.stopFd < 0) {
         fail(kEventError);
@@ -138,11 +104,13 @@ void TComm::StartComm() {
     {
         std::lock_guard lock(d.queueMutex);
         d.queue.clear();
+        d.writing = false;
         d.stopping = false;
         d.accepting = true;
     }
+    const uint64_t session = ++d.session;
     try {
-        d.reader = std::thread(&Impl::Reader, &d);
+        d.reader = std::thread(&Impl::Reader, &d, session);
     } catch (const std::system_error&) {
         fail(kReadThreadError);
     }
@@ -165,6 +133,7 @@ void TComm::StopComm() {
 
 // Stops whatever threads run and gives the device back; safe on a half-done opening.
 void TComm::Impl::Release() {
+    ++session;  // chunks of the ending session are dropped from here on
     {
         std::lock_guard lock(queueMutex);
         stopping = true;
@@ -182,17 +151,7 @@ void TComm::Impl::Release() {
     if (writer.joinable()) {
         writer.join();
     }
-    if (fd >= 0) {
-        ::tcflush(fd, TCIOFLUSH);
-        // The exclusive flag stays on a pty while its master lives; clear it so the
-        // next opening is not refused.
-        if (exclusive) {
-            ::ioctl(fd, TIOCNXCL);
-        }
-        ::close(fd);  // drops the flock as well
-        fd = -1;
-    }
-    exclusive = false;
+    ReleasePort(port);
     if (stopFd >= 0) {
         ::close(stopFd);
         stopFd = -1;
@@ -211,92 +170,93 @@ bool TComm::WriteCommData(const uint8_t* buffer, uint16_t length) {
         return false;
     }
     // After a failed write the port still counts as open, but nothing more goes out.
-    if (d.accepting && length > 0 && buffer != nullptr) {
-        d.queue.emplace_back(buffer, buffer + length);
-        lock.unlock();
-        d.queueChanged.notify_one();
+    if (!d.accepting || length == 0 || buffer == nullptr) {
+        return true;
     }
+    // Nothing ahead of this block: the caller writes it itself and saves the wake-up of the
+    // writer. The descriptor does not block, and the lock keeps the writer from starting a
+    // block meanwhile. What the driver does not take at once goes to the writer.
+    size_t done = 0;
+    if (d.queue.empty() && !d.writing) {
+        const ssize_t n = ::write(d.port.fd, buffer, length);
+        if (n == length) {
+            return true;
+        }
+        done = n > 0 ? static_cast<size_t>(n) : 0;  // the writer meets any error itself
+    }
+    d.queue.emplace_back(buffer + done, buffer + length);
+    lock.unlock();
+    d.queueChanged.notify_one();
     return true;
 }
 
-void TComm::Impl::Reader() {
-    using Clock = std::chrono::steady_clock;
-    const auto gap = std::chrono::milliseconds(ReadIntervalTimeout);
-    std::vector<uint8_t> chunk;
+void TComm::Impl::Reader(uint64_t session) {
+    // The gap is timed to the microsecond; the default slack of 50 us would end chunks late.
+    ::prctl(PR_SET_TIMERSLACK, 1UL);
+    std::vector<uint8_t> chunk(ReadBufferSize);
+    size_t have = 0;
+    ChunkClock::time_point lastByte{};
 
     for (;;) {
-        chunk.resize(ReadBufferSize);
-        size_t have = 0;
-        Clock::time_point lastByte{};
-        for (;;) {
-            timespec timeout{};
-            const timespec* wait = nullptr;  // the first byte is awaited without limit
-            if (have > 0) {
-                const auto left = lastByte + gap - Clock::now();
-                if (left <= Clock::duration::zero()) {
-                    break;
-                }
-                // To the nanosecond: a whole-millisecond timeout would end chunks late.
-                const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-                timeout.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-                timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-                wait = &timeout;
-            }
-            pollfd fds[2] = {{fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-            const int ready = ::ppoll(fds, 2, wait, nullptr);
-            if (ready < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                return;
-            }
-            if (fds[1].revents != 0) {
-                return;  // a chunk still being gathered belongs to the input we discard
-            }
-            if (ready == 0) {
-                continue;  // the deadline is checked above
-            }
-            if ((fds[0].revents & POLLIN) == 0 && (fds[0].revents & kBroken) != 0) {
-                // The device is gone (adapter pulled, far side of a pty closed).
-                if (have > 0) {
-                    chunk.resize(have);
-                    PostChunk(std::move(chunk));
-                }
-                return;
-            }
-            const ssize_t n = ::read(fd, chunk.data() + have, ReadBufferSize - have);
-            if (n > 0) {
-                have += static_cast<size_t>(n);
-                lastByte = Clock::now();
-                if (have == ReadBufferSize) {
-                    break;
-                }
-            } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-                continue;
-            } else {
-                if (have > 0) {
-                    chunk.resize(have);
-                    PostChunk(std::move(chunk));
-                }
-                return;
-            }
+        timespec timeout{};
+        // The first byte is awaited without limit.
+        const timespec* wait = have > 0 ? Until(GapEnds(lastByte), timeout) : nullptr;
+        pollfd fds[2] = {{port.fd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+        const int ready = ::ppoll(fds, 2, wait, nullptr);
+        if (ready < 0 && errno != EINTR) {
+            return;
         }
+        if (ready > 0 && fds[1].revents != 0) {
+            return;  // a chunk still being gathered belongs to the input we discard
+        }
+        // Asked after every wake-up, data or not: a byte that comes after a longer gap than
+        // allowed starts the next chunk, however late ppoll woke.
+        if (NextChunkStep(have, lastByte, ChunkClock::now()) == ChunkStep::End) {
+            chunk.resize(have);
+            PostChunk(session, std::move(chunk));
+            chunk.assign(ReadBufferSize, 0);
+            have = 0;
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        if ((fds[0].revents & POLLIN) == 0 && (fds[0].revents & kBroken) != 0) {
+            break;  // the device is gone (adapter pulled, far side of a pty closed)
+        }
+        const ssize_t n = ::read(port.fd, chunk.data() + have, ReadBufferSize - have);
+        if (n > 0) {
+            have += static_cast<size_t>(n);
+            lastByte = ChunkClock::now();
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            break;
+        }
+        // A full chunk goes at once, without waiting for a gap.
+        if (NextChunkStep(have, lastByte, lastByte) == ChunkStep::End) {
+            PostChunk(session, std::move(chunk));
+            chunk.assign(ReadBufferSize, 0);
+            have = 0;
+        }
+    }
+    // What was read before the line failed still goes out.
+    if (have > 0) {
         chunk.resize(have);
-        PostChunk(std::move(chunk));
-        chunk = {};
+        PostChunk(session, std::move(chunk));
     }
 }
 
-void TComm::Impl::PostChunk(std::vector<uint8_t> chunk) {
+void TComm::Impl::PostChunk(uint64_t session, std::vector<uint8_t> chunk) {
     // Queued: the reader goes straight back to the line without waiting for the handler.
-    ui.Post([alive = std::weak_ptr<Impl*>(alive), chunk = std::move(chunk)] {
+    ui.Post([alive = std::weak_ptr<Impl*>(alive), session, chunk = std::move(chunk)] {
         if (const auto impl = alive.lock()) {
-            (*impl)->Deliver(chunk);
+            (*impl)->Deliver(session, chunk);
         }
     });
 }
 
-void TComm::Impl::Deliver(const std::vector<uint8_t>& chunk) {
+void TComm::Impl::Deliver(uint64_t readIn, const std::vector<uint8_t>& chunk) {
+    if (readIn != session) {
+        return;  // read before a close: that input is discarded
+    }
     // A copy: the handler may replace OnReceiveData while it runs.
     const TReceiveDataEvent handler = owner->OnReceiveData;
     if (handler) {
@@ -309,14 +269,16 @@ void TComm::Impl::Writer() {
         std::vector<uint8_t> block;
         {
             std::unique_lock lock(queueMutex);
+            writing = false;
             queueChanged.wait(lock, [this] { return stopping || !queue.empty(); });
             if (stopping) {
                 return;
             }
             block = std::move(queue.front());
             queue.pop_front();
+            writing = true;
         }
-        if (!WriteBlock(block)) {
+        if (!WriteBlock(block.data(), block.size())) {
             std::lock_guard lock(queueMutex);
             accepting = false;
             queue.clear();
@@ -326,10 +288,10 @@ void TComm::Impl::Writer() {
 }
 
 // Writes one block whole; false when the device fails or a stop comes first.
-bool TComm::Impl::WriteBlock(const std::vector<uint8_t>& block) {
+bool TComm::Impl::WriteBlock(const uint8_t* data, size_t size) {
     size_t done = 0;
-    while (done < block.size()) {
-        const ssize_t n = ::write(fd, block.data() + done, block.size() - done);
+    while (done < size) {
+        const ssize_t n = ::write(port.fd, data + done, size - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
             continue;
@@ -340,7 +302,7 @@ bool TComm::Impl::WriteBlock(const std::vector<uint8_t>& block) {
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
             return false;
         }
-        pollfd fds[2] = {{fd, POLLOUT, 0}, {stopFd, POLLIN, 0}};
+        pollfd fds[2] = {{port.fd, POLLOUT, 0}, {stopFd, POLLIN, 0}};
         if (::poll(fds, 2, -1) < 0) {
             if (errno == EINTR) {
                 continue;

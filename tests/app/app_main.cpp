@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "support/private_ports_environment.h"
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
+    PrivatePortsEnvironment::Register();
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The far end of a serial line: a pseudo-terminal whose slave is linked as COMn in a private
-// ports folder (XDG_CONFIG_HOME points at a temporary folder for the whole test).
+// ports folder (XDG_CONFIG_HOME points at a temporary folder while the PortsFolder lives).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,25 +13,20 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "support/private_config_home.h"
 
 class PortsFolder {
 public:
-    PortsFolder() {
-        setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
-        std::filesystem::create_directories(Folder());
-    }
-    std::string Folder() const { return config_ / "trelvik/ports"; }
+    std::string Folder() const { return home_.Ports().string(); }
     void Link(const std::string& port, const std::string& target) const {
         const std::string link = Folder() + "/" + port;
         std::error_code ignored;
         std::filesystem::remove(link, ignored);
         std::filesystem::create_symlink(target, link);
     }
-    const TempDir& Config() const { return config_; }
 
 private:
-    TempDir config_;
+    PrivateConfigHome home_;
 };
 
 class PtyPeer {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -41,6 +42,12 @@ public:
 
     void RunFor(std::chrono::steady_clock::duration span) {
         RunUntil([] { return false; }, span);
+    }
+
+    // Work posted and not yet run.
+    size_t Pending() {
+        std::lock_guard lock(mutex_);
+        return queue_.size();
     }
 
 private:

@@ -1,14 +1,16 @@
 // TComm on pseudo-terminals: the test holds the master as the logger's end of the line and
-// links the slave as a port name through a temporary XDG_CONFIG_HOME.
+// links the slave as a port name through a private XDG_CONFIG_HOME.
 
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,8 @@
 
 #include "platform/exceptions.h"
 #include "platform/tcomm.h"
+#include "support/private_config_home.h"
+#include "support/private_ports_environment.h"
 #include "support/queue_dispatcher.h"
 
 namespace {
@@ -36,9 +40,6 @@ using namespace std::chrono_literals;
 using platform::TComm;
 using Bytes = std::vector<uint8_t>;
 
-// Well clear of the 50 ms that ends a chunk, in both directions.
-constexpr auto kPause = 200ms;
-constexpr auto kSmallGap = 4ms;
 constexpr auto kSettle = 250ms;  // long enough for any chunk still due to arrive
 constexpr auto kWait = 5s;       // upper bound for things that should happen soon
 
@@ -69,27 +70,6 @@ Bytes Concat(const std::vector<Bytes>& parts) {
     }
     return all;
 }
-
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (fs::temp_directory_path() / "tcomm-test-XXXXXX").string();
-        if (::mkdtemp(templ.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = templ;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // Restores one environment variable when it goes out of scope.
 class EnvGuard {
@@ -196,6 +176,18 @@ QueueDispatcher& Ui() {
     return ui;
 }
 
+// Waits, without running any of it, until `count` items of work have been posted.
+bool WaitUntilPosted(size_t count = 1) {
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (Ui().Pending() < count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
 // Runs posted work until `done` holds or `limit` passes; true when it held.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kWait) {
     return Ui().RunUntil(done, limit);
@@ -216,12 +208,10 @@ double ProcessCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
-// A config home with a ports folder; COM3 leads to a fresh pty.
+// A config home of its own in which COM3 leads to a fresh pty.
 class TCommTest : public ::testing::Test {
 protected:
     TCommTest() {
-        ::setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
-        fs::create_directories(PortsDir());
         LinkPort("COM3", far_->SlavePath());
         comm_.CommName = "COM3";
         comm_.OnReceiveData = [this](TComm* sender, const uint8_t* buffer, uint16_t length) {
@@ -232,7 +222,7 @@ protected:
         };
     }
 
-    fs::path PortsDir() const { return config_.Path() / "trelvik" / "ports"; }
+    fs::path PortsDir() const { return config_.Ports(); }
 
     void LinkPort(const std::string& name, const fs::path& target) {
         std::error_code ec;
@@ -259,8 +249,7 @@ protected:
         EXPECT_EQ(Concat(chunks_), in);
     }
 
-    EnvGuard xdgGuard_{"XDG_CONFIG_HOME"};
-    TempDir config_;
+    PrivateConfigHome config_;
     std::unique_ptr<FarEnd> far_ = std::make_unique<FarEnd>();
     TComm comm_{Ui()};
     std::vector<Bytes> chunks_;
@@ -364,71 +353,103 @@ TEST_F(TCommTest, InputWaitingBeforeOpeningIsDiscarded) {
 
 // --- Chunks -------------------------------------------------------------------------------
 
-struct ChunkCase {
-    const char* name;
-    std::vector<std::pair<size_t, std::chrono::milliseconds>> sends;  // bytes, pause after
-    std::vector<size_t> chunkSizes;
-};
-
-void PrintTo(const ChunkCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class TCommChunks : public TCommTest, public ::testing::WithParamInterface<ChunkCase> {};
-
-TEST_P(TCommChunks, GapsAndSizeCutTheChunks) {
-    comm_.StartComm();
-    std::vector<Bytes> sent;
-    for (const auto& [size, pause] : GetParam().sends) {
-        sent.push_back(Pattern(size, static_cast<uint8_t>(sent.size())));
-        far_->Send(sent.back());
-        std::this_thread::sleep_for(pause);
-    }
-    const Bytes all = Concat(sent);
-    ASSERT_TRUE(PumpUntil([&] { return ReceivedCount() >= all.size(); }));
-    PumpFor(kSettle);
-
-    std::vector<size_t> sizes;
-    for (const Bytes& c : chunks_) {
-        sizes.push_back(c.size());
-    }
-    EXPECT_EQ(sizes, GetParam().chunkSizes);
-    EXPECT_EQ(Concat(chunks_), all);
-}
-
-std::vector<ChunkCase> ChunkCases() {
-    std::vector<ChunkCase> cases = {
-        {"PauseSplits", {{100, kPause}, {100, 0ms}}, {100, 100}},
-        {"SmallGapsJoin", {}, {24}},
-        {"LongBurstSplitsAtBufferSize", {{5000, 0ms}}, {2048, 2048, 904}},
-        {"FullBufferThenPause", {{2048, kPause}, {10, 0ms}}, {2048, 10}},
+// The exact rule is tested on a clock of its own (chunk_rule_test.cpp); this is the same rule
+// on a real line. What a chunk should hold follows from the silences as measured around the
+// far end's writes: under 40 ms they must join, over 60 ms they must split. A silence in
+// between (this thread slept too long) leaves the run open, and it is run again.
+TEST_F(TCommTest, ChunksEndAtGapsAndAtTheBufferSize) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kJoins = 40ms;
+    constexpr auto kSplits = 60ms;
+    constexpr int kAttempts = 5;
+    struct Write {
+        size_t bytes;
+        std::chrono::milliseconds pauseAfter;
     };
-    cases[1].sends.assign(24, {1, kSmallGap});
-    return cases;
+    std::vector<Write> script(12, {1, 5ms});  // single bytes close together
+    script.insert(script.end(), {
+                                    {30, 20ms},
+                                    {30, 100ms},
+                                    {100, 100ms},   // alone between two pauses
+                                    {5000, 100ms},  // cut by size twice
+                                    {2048, 100ms},  // exactly one full chunk
+                                    {2000, 5ms},    // joined, then cut by size
+                                    {100, 100ms},
+                                    {10, 0ms},
+                                });
+    comm_.StartComm();
+
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        chunks_.clear();
+        std::vector<Bytes> runs;  // the bytes of each run of writes that must join
+        bool clearCut = true;
+        Clock::time_point lastBefore{}, lastAfter{};
+        for (size_t i = 0; i < script.size(); ++i) {
+            const Bytes data = Pattern(script[i].bytes, static_cast<uint8_t>(i));
+            const auto before = Clock::now();
+            far_->Send(data);
+            const auto after = Clock::now();
+            if (i == 0 || before - lastAfter > kSplits) {
+                runs.emplace_back();
+            } else if (after - lastBefore >= kJoins) {
+                clearCut = false;
+            }
+            runs.back().insert(runs.back().end(), data.begin(), data.end());
+            lastBefore = before;
+            lastAfter = after;
+            std::this_thread::sleep_for(script[i].pauseAfter);
+        }
+        std::vector<size_t> expected;
+        for (const Bytes& run : runs) {
+            for (size_t left = run.size(); left > 0; left -= std::min(left, size_t{2048})) {
+                expected.push_back(std::min(left, size_t{2048}));
+            }
+        }
+        const Bytes all = Concat(runs);
+        ASSERT_TRUE(PumpUntil([&] { return ReceivedCount() >= all.size(); }));
+        PumpFor(kSettle);
+        if (!clearCut) {
+            std::printf("attempt %d: a silence between %lld and %lld ms, run again\n", attempt,
+                        static_cast<long long>(kJoins.count()),
+                        static_cast<long long>(kSplits.count()));
+            continue;
+        }
+        std::vector<size_t> sizes;
+        for (const Bytes& c : chunks_) {
+            sizes.push_back(c.size());
+        }
+        EXPECT_EQ(sizes, expected);
+        EXPECT_EQ(Concat(chunks_), all);
+        return;
+    }
+    FAIL() << "no attempt in " << kAttempts << " had only clear silences";
 }
 
-INSTANTIATE_TEST_SUITE_P(Reader, TCommChunks, ::testing::ValuesIn(ChunkCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(TCommTest, ChunkReadBeforeClosingIsDeliveredAfterIt) {
+TEST_F(TCommTest, ChunkReadBeforeClosingIsDroppedAlsoAfterReopening) {
     comm_.StartComm();
     far_->Send(Text("late reply"));
-    // No events pumped: the reader has posted the chunk, the UI thread has not seen it.
-    std::this_thread::sleep_for(kPause + kPause);
+    // The reader has posted the chunk, the UI thread has not run it yet.
+    ASSERT_TRUE(WaitUntilPosted());
     comm_.StopComm();
     EXPECT_FALSE(comm_.IsOpen());
+    comm_.StartComm();
+    PumpFor(kSettle);
     EXPECT_TRUE(chunks_.empty());
-    ASSERT_TRUE(PumpUntil([&] { return !chunks_.empty(); }));
-    EXPECT_EQ(Concat(chunks_), Text("late reply"));
+    // The new session's own chunks still come.
+    ExpectDataFlows();
 }
 
 // --- Opening ------------------------------------------------------------------------------
 
+// How another program holds the port, if one does.
+enum class Hold { Nobody, Flock, ExclusiveFlagAlone };
+
 struct OpenFailure {
     const char* name;
     std::string commName;
-    // What COM3 leads to; may also hold the slave the way another program would.
-    std::function<fs::path(const fs::path& scratch, const std::string& slave, int& holder)> target;
+    // What COM3 leads to.
+    std::function<fs::path(const fs::path& scratch, const std::string& slave)> target;
+    Hold hold;
     std::string text;
 };
 
@@ -436,22 +457,74 @@ void PrintTo(const OpenFailure& c, std::ostream* os) {
     *os << c.name;
 }
 
+int QueuedForReading(int fd) {
+    int n = -1;
+    ::ioctl(fd, FIONREAD, &n);
+    return n;
+}
+
+// A pty moves bytes from one side to the other in the background.
+bool WaitForQueued(int fd, int count) {
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (QueuedForReading(fd) < count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    return QueuedForReading(fd) == count;
+}
+
 class TCommOpenFailure : public TCommTest, public ::testing::WithParamInterface<OpenFailure> {
 protected:
     ~TCommOpenFailure() override { ReleaseHolder(); }
+
+    // Holds the slave the way another program would, with data waiting both ways.
+    void TakeHolder(Hold hold) {
+        holder_ = ::open(far_->SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(holder_, 0);
+        if (hold == Hold::Flock) {
+            ASSERT_EQ(::flock(holder_, LOCK_EX | LOCK_NB), 0);
+        } else {
+            ASSERT_EQ(::ioctl(holder_, TIOCEXCL), 0);
+        }
+        termios raw{};
+        ASSERT_EQ(::tcgetattr(holder_, &raw), 0);
+        ::cfmakeraw(&raw);
+        ASSERT_EQ(::tcsetattr(holder_, TCSANOW, &raw), 0);
+        far_->Send(toHolder_);
+        ASSERT_EQ(::write(holder_, fromHolder_.data(), fromHolder_.size()),
+                  static_cast<ssize_t>(fromHolder_.size()));
+        ASSERT_TRUE(WaitForQueued(holder_, static_cast<int>(toHolder_.size())));
+        ASSERT_TRUE(WaitForQueued(far_->Fd(), static_cast<int>(fromHolder_.size())));
+    }
+
+    // What the holder had is still there: its input, its output, its lock.
+    void ExpectHolderUntouched(Hold hold) {
+        EXPECT_EQ(QueuedForReading(holder_), static_cast<int>(toHolder_.size()));
+        EXPECT_EQ(far_->Receive(fromHolder_.size(), kSettle), fromHolder_);
+        int exclusive = -1;
+        ASSERT_EQ(::ioctl(holder_, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, hold == Hold::ExclusiveFlagAlone ? 1 : 0);
+    }
+
     void ReleaseHolder() {
         if (holder_ >= 0) {
+            ::ioctl(holder_, TIOCNXCL);  // on a pty it would outlive the descriptor
             ::close(holder_);
             holder_ = -1;
         }
     }
+
     int holder_ = -1;
+    const Bytes toHolder_ = Text("0123456789");
+    const Bytes fromHolder_ = Text("holder's reply");
 };
 
 TEST_P(TCommOpenFailure, ReportsWhyAndLeavesThePortReusable) {
     TempDir scratch;
-    LinkPort("COM3", GetParam().target(scratch.Path(), far_->SlavePath(), holder_));
+    LinkPort("COM3", GetParam().target(scratch.Path(), far_->SlavePath()));
     comm_.CommName = GetParam().commName;
+    if (GetParam().hold != Hold::Nobody) {
+        TakeHolder(GetParam().hold);
+    }
     const size_t fdsBefore = OpenFdCount();
     try {
         comm_.StartComm();
@@ -463,6 +536,9 @@ TEST_P(TCommOpenFailure, ReportsWhyAndLeavesThePortReusable) {
     EXPECT_EQ(OpenFdCount(), fdsBefore);
     const uint8_t byte = 0x55;
     EXPECT_FALSE(comm_.WriteCommData(&byte, 1));
+    if (GetParam().hold != Hold::Nobody) {
+        ExpectHolderUntouched(GetParam().hold);
+    }
 
     // Whatever stood in the way is gone: the same component opens a good port.
     ReleaseHolder();
@@ -476,14 +552,14 @@ TEST_P(TCommOpenFailure, ReportsWhyAndLeavesThePortReusable) {
 std::vector<OpenFailure> OpenFailures() {
     const std::string openError = "Error opening serial port";
     const std::string notComm = "File handle is not a comm handle ";
+    const auto slave = [](const fs::path&, const std::string& slave) { return fs::path(slave); };
     return {
-        {"NoDevice", "COM3", [](const fs::path& s, const std::string&, int&) { return s / "gone"; },
-         openError},
-        {"NotAPortName", "LPT1",
-         [](const fs::path&, const std::string& slave, int&) { return fs::path(slave); },
-         openError},
+        {"NoDevice", "COM3", [](const fs::path& s, const std::string&) { return s / "gone"; },
+         Hold::Nobody, openError},
+        {"NotAPortName", "LPT1", slave, Hold::Nobody, openError},
+        {"ForgottenLink", "COM7", slave, Hold::Nobody, openError},
         {"RegularFile", "COM3",
-         [](const fs::path& s, const std::string&, int&) {
+         [](const fs::path& s, const std::string&) {
              std::FILE* f = std::fopen((s / "file").c_str(), "w");
              EXPECT_NE(f, nullptr);
              if (f != nullptr) {
@@ -492,19 +568,16 @@ std::vector<OpenFailure> OpenFailures() {
              }
              return s / "file";
          },
-         notComm},
+         Hold::Nobody, notComm},
         {"DevNull", "COM3",
-         [](const fs::path&, const std::string&, int&) { return fs::path("/dev/null"); }, notComm},
-        {"Directory", "COM3", [](const fs::path& s, const std::string&, int&) { return s; },
+         [](const fs::path&, const std::string&) { return fs::path("/dev/null"); }, Hold::Nobody,
          notComm},
-        {"HeldByAnotherProgram", "COM3",
-         [](const fs::path&, const std::string& slave, int& holder) {
-             holder = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
-             EXPECT_GE(holder, 0);
-             EXPECT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-             return fs::path(slave);
-         },
-         openError},
+        {"Directory", "COM3", [](const fs::path& s, const std::string&) { return s; }, Hold::Nobody,
+         notComm},
+        // The holder's data and lock survive our attempt. As root, open() succeeds despite
+        // the exclusive flag, and only our own checks keep us out.
+        {"HeldWithFlock", "COM3", slave, Hold::Flock, openError},
+        {"HeldWithExclusiveFlagAlone", "COM3", slave, Hold::ExclusiveFlagAlone, openError},
     };
 }
 
@@ -515,11 +588,15 @@ TEST_F(TCommTest, OnlyOneComponentHoldsAPort) {
     comm_.StartComm();
     comm_.StartComm();  // already open: nothing happens, in particular no second opening
     EXPECT_TRUE(comm_.IsOpen());
+    // More than the pty takes at once: most of it still waits in the holder's queue.
+    const Bytes queued = Pattern(60000, 6);
+    ASSERT_TRUE(comm_.WriteCommData(queued.data(), static_cast<uint16_t>(queued.size())));
 
     TComm other{Ui()};
     other.CommName = "COM3";
     EXPECT_THROW(other.StartComm(), platform::ECommsError);
     EXPECT_FALSE(other.IsOpen());
+    EXPECT_EQ(far_->Receive(queued.size()), queued);
 
     comm_.StopComm();
     EXPECT_NO_THROW(other.StartComm());
@@ -615,29 +692,37 @@ TEST_F(TCommTest, ClosingIsHarmlessWhenClosedAndWhenRepeated) {
 }
 
 TEST_F(TCommTest, DestroyingWhileBusyDropsPendingChunks) {
+    FarEnd line;
+    LinkPort("COM4", line.SlavePath());
     int delivered = 0;
     auto comm = std::make_unique<TComm>(Ui());
-    comm->CommName = "COM3";
+    comm->CommName = "COM4";
     comm->OnReceiveData = [&delivered](TComm*, const uint8_t*, uint16_t) { ++delivered; };
     comm->StartComm();
+    // The control: a component that lives on, its chunk queued beside the doomed one's.
+    comm_.StartComm();
 
     // Far more than the pty buffers hold, so the writer is stuck mid-block.
     const Bytes block = Pattern(60000, 1);
     for (int i = 0; i < 8; ++i) {
         EXPECT_TRUE(comm->WriteCommData(block.data(), static_cast<uint16_t>(block.size())));
     }
-    far_->Send(Text("posted but never handled"));
-    std::this_thread::sleep_for(kPause);
-    far_->Send(Text("still being read"));  // the reader is inside a chunk now
+    line.Send(Text("posted but never handled"));
+    ASSERT_TRUE(WaitUntilPosted());
+    far_->Send(Text("control"));
+    ASSERT_TRUE(WaitUntilPosted(2));
+    line.Send(Text("still being read"));  // the reader is inside a chunk now
     comm.reset();
 
     PumpFor(kSettle);
     EXPECT_EQ(delivered, 0);
+    EXPECT_EQ(Concat(chunks_), Text("control"));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    PrivatePortsEnvironment::Register();
     return RUN_ALL_TESTS();
 }

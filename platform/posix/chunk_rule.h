@@ -1,0 +1,24 @@
+#pragma once
+// When a chunk of received bytes ends: at ReadBufferSize bytes, or once more than
+// ReadIntervalTimeout has passed since its last byte. A pure function of the times it is
+// given, so that the reader can ask it after every wake-up and a test can drive it with a
+// clock of its own.
+
+#include <chrono>
+#include <cstddef>
+
+namespace platform {
+
+using ChunkClock = std::chrono::steady_clock;
+
+enum class ChunkStep { GoOn, End };
+
+// `gathered` bytes so far, the last of them seen at `lastByte`. An empty chunk never ends:
+// the first byte is awaited without limit.
+ChunkStep NextChunkStep(size_t gathered, ChunkClock::time_point lastByte,
+                        ChunkClock::time_point now);
+
+// The first moment at which a chunk whose last byte came at `lastByte` ends by its gap.
+ChunkClock::time_point GapEnds(ChunkClock::time_point lastByte);
+
+}  // namespace platform
