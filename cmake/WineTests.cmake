@@ -1,0 +1,21 @@
+# Test programs of the Windows build run under Wine (the toolchain's emulator), all in one
+# Wine session that a fixture starts before the first and stops after the last.
+add_test(NAME wine_session_start
+         COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-session start ${CMAKE_BINARY_DIR}/wine)
+add_test(NAME wine_session_stop
+         COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-session stop ${CMAKE_BINARY_DIR}/wine)
+set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session TIMEOUT 300)
+set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
+
+# Registers every test case of `target` as its own CTest entry. The cases are listed when
+# ctest starts rather than after each link, so building needs no Wine.
+function(trelvik_add_wine_tests target)
+    cmake_parse_arguments(arg "" "TIMEOUT" "PROPERTIES" ${ARGN})
+    if(NOT arg_TIMEOUT)
+        set(arg_TIMEOUT 120)
+    endif()
+    gtest_discover_tests(${target}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 120
+        PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT ${arg_TIMEOUT} ${arg_PROPERTIES})
+endfunction()
