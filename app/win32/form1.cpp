@@ -158,14 +158,27 @@ void TForm1::SetUpComboBox() {
         const std::wstring item = L"COM" + std::to_wstring(n);
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
     }
-    SendMessageW(combo, CB_SETITEMHEIGHT, 0, kComboItemHeight);
+    // On the list itself: Wine's combo box sets the items' height only when it draws them.
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (GetComboBoxInfo(combo, &info)) {
+        SendMessageW(info.hwndList, LB_SETITEMHEIGHT, 0, kComboItemHeight);
+    }
     SendMessageW(combo, CB_SETMINVISIBLE, kComboVisibleItems, 0);
     // The field's height follows from its font; make the closed box as high as designed.
-    RECT box{};
-    GetWindowRect(combo, &box);
-    const LRESULT field = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-    const int missing = kControls[ComboBox1].height - (box.bottom - box.top);
-    SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + missing);
+    // Measured, since the borders around the field vary, and Wine reads back a field height
+    // two pixels off the one it was given.
+    LRESULT field = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        RECT box{};
+        GetWindowRect(combo, &box);
+        const int missing = kControls[ComboBox1].height - (box.bottom - box.top);
+        if (missing == 0) {
+            break;
+        }
+        field += missing;
+        SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+    }
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
 }
 

@@ -8,6 +8,9 @@ sim=$1 port=$2 prefix=$3
 shift 3
 records=120
 
+# Listing the test cases needs no logger.
+case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac
+
 work=$(mktemp -d)
 sim_pid=""
 cleanup() {
