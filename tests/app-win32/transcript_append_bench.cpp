@@ -32,8 +32,8 @@ int main() {
         if (form.Memo1Text().size() >= megabytes * kMegabyte) {
             QueryPerformanceCounter(&now);
             const double ms = 1000.0 * (now.QuadPart - megabyteStart.QuadPart) / frequency.QuadPart;
-            std::printf("%2zu MB: %6.2f ms a block over the last MB (%d blocks)\n",
-                        megabytes, ms / blocks, blocks);
+            std::printf("%2zu MB: %6.2f ms a block over the last MB (%d blocks)\n", megabytes,
+                        ms / blocks, blocks);
             std::fflush(stdout);
             megabyteStart = now;
             blocks = 0;
