@@ -121,8 +121,8 @@ HWND TForm1::CreateControl(TControl control) {
             height += kComboVisibleItems * kComboItemHeight + 2;
             break;
         case TKind::Memo:
-            windowClass = L"EDIT";
-            style |= ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL;
+            windowClass = TMemo::WindowClass();
+            style |= WS_VSCROLL;
             extended = WS_EX_CLIENTEDGE;
             break;
         case TKind::Edit:
@@ -203,11 +203,6 @@ LRESULT TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (wParam == kTimer1 && core_) {
                 core_->Tick();
-            }
-            return 0;
-        case TMemo::kFlushMessage:
-            if (memo_) {
-                memo_->Flush();
             }
             return 0;
         case WM_DRAWITEM: {

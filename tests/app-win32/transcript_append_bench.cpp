@@ -1,10 +1,11 @@
-// Not a test: how long the transcript's EDIT takes to take one more block as it fills up to
-// 10 MB. Each block is 25 lines of 80 bytes, as a download adds them, shown in one go.
-// Run by hand: wine transcript_append_bench.exe
+// Not a test: how long the transcript takes to show one more block as it fills up. Each
+// block is 25 lines of 80 bytes, as a download adds them, shown in one go.
+// Run by hand: wine transcript_append_bench.exe [STEP_KB [TOTAL_KB]] (default 1024, 10240)
 
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -12,37 +13,45 @@
 #include "support/scripted_dialogs.h"
 #include "support/win32_pump.h"
 
-int main() {
+namespace {
+
+double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const size_t step = (argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1024) << 10;
+    const size_t total = (argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 10240) << 10;
     TForm1 form(std::make_unique<ScriptedDialogs>());
     form.Show(SW_SHOWNORMAL);
     const std::string line = std::string(78, 'r') + "|";
     constexpr int kLinesPerBlock = 25;
-    constexpr size_t kMegabyte = 1 << 20;
-    LARGE_INTEGER frequency, start, now;
-    QueryPerformanceFrequency(&frequency);
+    LARGE_INTEGER start, stepStart, now;
     QueryPerformanceCounter(&start);
-    LARGE_INTEGER megabyteStart = start;
+    stepStart = start;
     int blocks = 0;
-    for (size_t megabytes = 1; megabytes <= 10;) {
+    for (size_t next = step; next <= total;) {
         for (int i = 0; i < kLinesPerBlock; ++i) {
             form.Memo1Add(line);
         }
         Pump(form);
         ++blocks;
-        if (form.Memo1Text().size() >= megabytes * kMegabyte) {
+        if (form.Transcript().Text().size() >= next) {
             QueryPerformanceCounter(&now);
-            const double ms = 1000.0 * (now.QuadPart - megabyteStart.QuadPart) / frequency.QuadPart;
-            std::printf("%2zu MB: %6.2f ms a block over the last MB (%d blocks)\n", megabytes,
-                        ms / blocks, blocks);
+            std::printf("%6zu KB: %8.2f ms a block over the last %zu KB\n", next >> 10,
+                        1000 * Seconds(stepStart, now) / blocks, step >> 10);
             std::fflush(stdout);
-            megabyteStart = now;
+            stepStart = now;
             blocks = 0;
-            ++megabytes;
+            next += step;
         }
     }
     QueryPerformanceCounter(&now);
-    std::printf("total %.1f s, EDIT holds %d characters\n",
-                double(now.QuadPart - start.QuadPart) / frequency.QuadPart,
+    std::printf("total %.1f s, the view shows %d characters\n", Seconds(start, now),
                 GetWindowTextLengthW(form.Control(form1_design::Memo1)));
     return 0;
 }

@@ -31,7 +31,7 @@ struct ControlRow {
 // Independent of the design table: written out from the window's description.
 const ControlRow kRows[] = {
     {ComboBox1, L"ComboBox", {430, 8, 516, 36}, 16, true, L"COM1", true, true},
-    {Memo1, L"Edit", {8, 8, 425, 353}, 11, false, L"", true, true},
+    {Memo1, L"TMemo", {8, 8, 425, 353}, 11, false, L"", true, true},
     {BitBtn1, L"Button", {432, 40, 513, 73}, 16, true, L"Open", true, true},
     {BitBtn2, L"Button", {432, 80, 513, 113}, 16, true, L"Save", true, true},
     {BitBtn3, L"Button", {360, 328, 401, 349}, 11, false, L"Clear", true, true},
@@ -102,14 +102,15 @@ TEST_F(Win32WindowLayout, EveryControlAsDesigned) {
     }
 }
 
-TEST_F(Win32WindowLayout, ReadOnlyTextBoxesAndTheWrappingTranscript) {
-    for (TControl box : {Memo1, IN_CMD, Edit1}) {
+TEST_F(Win32WindowLayout, ReadOnlyTextBoxesAndATranscriptWithAVerticalScrollBarOnly) {
+    for (TControl box : {IN_CMD, Edit1}) {
         EXPECT_TRUE(GetWindowLongPtrW(Of(box), GWL_STYLE) & ES_READONLY) << kControls[box].name;
     }
     const LONG_PTR memo = GetWindowLongPtrW(Of(Memo1), GWL_STYLE);
-    EXPECT_TRUE(memo & ES_MULTILINE);
     EXPECT_TRUE(memo & WS_VSCROLL);
-    EXPECT_FALSE(memo & (ES_AUTOHSCROLL | WS_HSCROLL)) << "long lines must wrap";
+    EXPECT_FALSE(memo & WS_HSCROLL) << "long lines wrap";
+    EXPECT_FALSE(SendMessageW(Of(Memo1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"typed")));
+    EXPECT_EQ(WindowText(Of(Memo1)), L"");
 }
 
 TEST_F(Win32WindowLayout, CheckBoxesStartWithDisplayTickedAndSaveToFileNot) {

@@ -73,8 +73,8 @@ TEST_F(Win32Shell, TranscriptKeepsExactBytesAndShowsThemReadably) {
     EXPECT_EQ(Shown(), L"Start... 12/16/26 10:00:00\r\nfix \xFFFD\xFFFD|\x00B0\r\n");
 }
 
-// The EDIT stops at 30,000 characters unless its limit is raised; a download holds megabytes.
-TEST_F(Win32Shell, TranscriptHoldsFarMoreThanTheEditsDefaultLimit) {
+// An EDIT would stop at 30,000 characters; a download holds megabytes.
+TEST_F(Win32Shell, TranscriptHoldsAndShowsEveryLineOfALongDownload) {
     const std::string line(98, 'x');
     for (int i = 0; i < 2000; ++i) {
         form->Memo1Add(line);
@@ -86,12 +86,45 @@ TEST_F(Win32Shell, TranscriptHoldsFarMoreThanTheEditsDefaultLimit) {
 TEST_F(Win32Shell, ClearEmptiesBothTheBytesAndTheView) {
     form->Memo1Add("one");
     Pump(*form);
-    form->Memo1Add("two, not yet shown");
+    form->Memo1Add("two");
     Click(Of(BitBtn3));
     EXPECT_EQ(form->Memo1Text(), "");
     EXPECT_EQ(Shown(), L"");
     form->Memo1Add("three");
     EXPECT_EQ(Shown(), L"three\r\n");
+}
+
+SCROLLINFO ScrollBarOf(HWND window) {
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL;
+    GetScrollInfo(window, SB_VERT, &bar);
+    return bar;
+}
+
+TEST_F(Win32Shell, TranscriptFollowsItsEndUnlessScrolledBack) {
+    TMemo& memo = form->Transcript();
+    for (int i = 0; i < 200; ++i) {
+        form->Memo1Add("line " + std::to_string(i));
+    }
+    Pump(*form);
+    SCROLLINFO bar = ScrollBarOf(Of(Memo1));
+    EXPECT_GT(bar.nPos, 150);
+    EXPECT_EQ(bar.nPos, bar.nMax - static_cast<int>(bar.nPage) + 1) << "not at the end";
+    EXPECT_EQ(memo.FirstVisibleLine(), static_cast<size_t>(bar.nPos));
+
+    SendMessageW(Of(Memo1), WM_VSCROLL, SB_TOP, 0);
+    form->Memo1Add("while reading the top");
+    Pump(*form);
+    EXPECT_EQ(memo.FirstVisibleLine(), 0u);
+    EXPECT_EQ(ScrollBarOf(Of(Memo1)).nPos, 0);
+
+    SendMessageW(Of(Memo1), WM_VSCROLL, SB_BOTTOM, 0);
+    form->Memo1Add("back at the end");
+    Pump(*form);
+    bar = ScrollBarOf(Of(Memo1));
+    EXPECT_EQ(memo.FirstVisibleLine(), static_cast<size_t>(bar.nMax - int(bar.nPage) + 1));
+    EXPECT_GT(memo.FirstVisibleLine(), static_cast<size_t>(bar.nPos - 1));
 }
 
 TEST_F(Win32Shell, TickingSaveToFileAndCancellingUnticksTheBoxOnce) {
