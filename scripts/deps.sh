@@ -9,6 +9,7 @@ TRELVIK_PACKAGES=(
     xvfb xauth xdotool imagemagick x11-utils
     desktop-file-utils dpkg-dev file
     fonts-dejavu-core
+    g++-mingw-w64-x86-64-posix wine64 python3
 )
 
 install_missing_packages() {

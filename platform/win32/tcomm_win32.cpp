@@ -24,6 +24,7 @@ constexpr const char* kReadThreadError = "Unable to create read thread";
 constexpr const char* kWriteThreadError = "Unable to create write thread";
 
 constexpr DWORD kQueueSize = 4096;
+constexpr DWORD kEmptyReadPauseMs = 10;
 
 // The device control block of the line settings, field by field.
 DCB LineSettings(DCB dcb) {
@@ -266,10 +267,10 @@ bool TComm::Impl::Transfer(bool reading, Overlapped& ov, void* data, DWORD size,
         return false;
     }
     const HANDLE events[2] = {stopEvent, ov.Event()};
-    const DWORD woke = WaitForMultipleObjects(2, events, FALSE, INFINITE);
-    if (woke != WAIT_OBJECT_0 + 1) {
+    if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
         CancelIoEx(port, op);
         GetOverlappedResult(port, op, &done, TRUE);  // the buffer is ours again only then
+        SetLastError(ERROR_OPERATION_ABORTED);
         return false;
     }
     return GetOverlappedResult(port, op, &done, FALSE) != 0;
@@ -286,8 +287,19 @@ void TComm::Impl::Reader(unsigned readerSession) {
         DWORD got = 0;
         // With these time-outs the system ends a read at the buffer's size or at a gap after
         // the first byte, and never with nothing: an empty read means the line is gone.
-        if (!Transfer(true, ov, chunk.data(), ReadBufferSize, got) || got == 0) {
+        // Wine 8 though can time a read out, even empty, while a write on the port waits for
+        // room: what it has is a chunk, and an empty one is made again, after a pause that
+        // keeps a loop of them from spinning.
+        const bool ended = Transfer(true, ov, chunk.data(), ReadBufferSize, got);
+        const bool timedOut = !ended && GetLastError() == ERROR_TIMEOUT;
+        if (!ended && !timedOut) {
             return;
+        }
+        if (got == 0) {
+            if (!timedOut || WaitForSingleObject(stopEvent, kEmptyReadPauseMs) == WAIT_OBJECT_0) {
+                return;
+            }
+            continue;
         }
         chunk.resize(got);
         PostChunk(readerSession, std::move(chunk));

@@ -6,8 +6,6 @@
 #include <io.h>
 #include <windows.h>
 
-#include <cerrno>
-
 #include "platform/exceptions.h"
 #include "platform/text_file.h"
 
@@ -62,7 +60,7 @@ void TTextFile::OpenWith(int flags) {
     fd_ = _open_osfhandle(reinterpret_cast<intptr_t>(file), flags & (O_WRONLY | O_APPEND));
     if (fd_ < 0) {
         CloseHandle(file);
-        code_ = errno == EMFILE ? ioTooManyOpenFiles : static_cast<int>(ERROR_GEN_FAILURE);
+        code_ = ioTooManyOpenFiles;  // the runtime's table of descriptors is full
         return;
     }
     code_ = ioOk;

@@ -82,6 +82,10 @@ void Win32UiDispatcher::RunQueued() {
             }
             work = std::move(queue_.front());
             queue_.pop_front();
+            // A modal loop inside this work must find the rest, not wait for it to end.
+            if (!queue_.empty() && !wakePosted_) {
+                wakePosted_ = PostMessageA(static_cast<HWND>(window_), kRunQueued, 0, 0) != 0;
+            }
         }
         work();
     }

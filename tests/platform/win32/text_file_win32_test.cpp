@@ -1,0 +1,227 @@
+// Text-file steps on Win32: Windows' own error codes, the sharing of an open file, the bytes.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/exceptions.h"
+#include "platform/text_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace platform;
+
+// Opens `path` by `step` and returns the code that it leaves.
+int OpenCode(const std::string& path, void (TTextFile::*step)()) {
+    TTextFile file;
+    file.AssignFile(path);
+    (file.*step)();
+    return file.IOResult();
+}
+
+// A handle of another program on `path`, with the access and sharing given.
+class OtherProgram {
+public:
+    OtherProgram(const std::string& path, DWORD access, DWORD sharing)
+        : handle_(CreateFileA(path.c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~OtherProgram() {
+        if (Opened()) {
+            CloseHandle(handle_);
+        }
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+    bool Opened() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_;
+};
+
+TEST(TextFileWin32, OpeningErrorsGiveWindowsCodes) {
+    TempDir dir;
+    WriteFile(dir / "plain", "x");
+    std::filesystem::create_directory(dir / "folder");
+    struct Case {
+        const char* name;
+        std::string path;
+        void (TTextFile::*step)();
+        int code;
+    };
+    const Case cases[] = {
+        {"missing file, reading", dir / "none.TXT", &TTextFile::Reset, ERROR_FILE_NOT_FOUND},
+        {"missing file, appending", dir / "none.TXT", &TTextFile::Append, ERROR_FILE_NOT_FOUND},
+        {"missing folder", dir / "gone\\none.TXT", &TTextFile::Rewrite, ERROR_PATH_NOT_FOUND},
+        {"a folder as file", dir / "folder", &TTextFile::Rewrite, ERROR_ACCESS_DENIED},
+        {"wildcards in the name", dir / "a*b?.TXT", &TTextFile::Rewrite, ERROR_INVALID_NAME},
+        {"empty name", "", &TTextFile::Rewrite, ERROR_FILE_NOT_FOUND},
+        {"existing file", dir / "plain", &TTextFile::Reset, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(OpenCode(c.path, c.step), c.code) << c.name;
+    }
+}
+
+TEST(TextFileWin32, AFileAnotherProgramWritesCannotBeOpened) {
+    TempDir dir;
+    WriteFile(dir / "capture.TXT", "theirs");
+    struct Case {
+        const char* name;
+        DWORD access, sharing;
+    };
+    const Case holders[] = {
+        {"writing, sharing everything", GENERIC_WRITE,
+         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE},
+        {"reading, sharing nothing", GENERIC_READ, 0},
+    };
+    for (const Case& h : holders) {
+        SCOPED_TRACE(h.name);
+        OtherProgram other(dir / "capture.TXT", h.access, h.sharing);
+        ASSERT_TRUE(other.Opened());
+        for (auto step : {&TTextFile::Rewrite, &TTextFile::Append}) {
+            TTextFile file;
+            file.AssignFile(dir / "capture.TXT");
+            (file.*step)();
+            try {
+                CheckIO(file);
+                ADD_FAILURE() << "opened";
+            } catch (const EInOutError& error) {
+                EXPECT_EQ(error.ErrorCode(), ERROR_SHARING_VIOLATION);
+                EXPECT_STREQ(error.what(), "I/O error 32");
+            }
+        }
+    }
+    EXPECT_EQ(ReadFile(dir / "capture.TXT"), "theirs");
+}
+
+TEST(TextFileWin32, OthersMayReadWhileWeWrite) {
+    TempDir dir;
+    TTextFile file;
+    file.AssignFile(dir / "capture.TXT");
+    file.Rewrite();
+    file.Write("so far");
+    CheckIO(file);
+    {
+        OtherProgram reader(dir / "capture.TXT", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        EXPECT_TRUE(reader.Opened());
+        OtherProgram writer(dir / "capture.TXT", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        EXPECT_FALSE(writer.Opened());
+    }
+    EXPECT_EQ(ReadFile(dir / "capture.TXT"), "so far") << "nothing held back in a buffer";
+    file.CloseFile();
+    CheckIO(file);
+}
+
+TEST(TextFileWin32, RewriteEmptiesAnExistingFileAndWritesBytesUnchanged) {
+    TempDir dir;
+    WriteFile(dir / "f", "old contents, longer than the new");
+    TTextFile file;
+    file.AssignFile(dir / "f");
+    file.Rewrite();
+    // No text-mode translation: a lone LF stays LF, 0x1A ends nothing, 8-bit bytes pass.
+    file.Write(std::string("\x00\x80\xFF\x1A|\n", 6));
+    file.Writeln();
+    file.CloseFile();
+    EXPECT_EQ(file.IOResult(), 0);
+    EXPECT_EQ(ReadFile(dir / "f"), std::string("\x00\x80\xFF\x1A|\n\r\n", 8));
+}
+
+TEST(TextFileWin32, AppendAddsAtTheEnd) {
+    TempDir dir;
+    WriteFile(dir / "f", "one\r\n");
+    for (const char* line : {"two", "three"}) {
+        TTextFile file;
+        file.AssignFile(dir / "f");
+        file.Append();
+        file.Write(line);
+        file.Writeln();
+        file.CloseFile();
+        CheckIO(file);
+    }
+    EXPECT_EQ(ReadFile(dir / "f"), "one\r\ntwo\r\nthree\r\n");
+}
+
+TEST(TextFileWin32, StepsOnAClosedFileLeaveFileNotOpen) {
+    TempDir dir;
+    TTextFile file;
+    file.AssignFile(dir / "none");
+    file.Reset();
+    EXPECT_THROW(CheckIO(file), EInOutError);
+    EXPECT_NO_THROW(CheckIO(file));  // read once, then cleared
+    file.Write("x");
+    EXPECT_EQ(file.IOResult(), ioFileNotOpen);
+    file.CloseFile();
+    EXPECT_EQ(file.IOResult(), ioFileNotOpen);
+}
+
+TEST(TextFileWin32, TooManyOpenFiles) {
+    TempDir dir;
+    WriteFile(dir / "f", "");
+    std::vector<std::unique_ptr<TTextFile>> open;
+    int code = 0;
+    while (code == 0 && open.size() < 20000) {
+        open.push_back(std::make_unique<TTextFile>());
+        open.back()->AssignFile(dir / "f");
+        open.back()->Reset();
+        code = open.back()->IOResult();
+    }
+    EXPECT_EQ(code, ioTooManyOpenFiles) << "after " << open.size() << " files";
+    open.clear();
+    EXPECT_EQ(OpenCode(dir / "f", &TTextFile::Reset), 0) << "every handle was given back";
+}
+
+// A small disk of its own (with_scratch_disk.sh), as a Windows path; empty without one.
+std::string ScratchDisk() {
+    const char* unixPath = std::getenv("TRELVIK_SCRATCH_DISK");
+    if (unixPath == nullptr || *unixPath == '\0') {
+        return {};
+    }
+    std::string path = std::string("Z:") + unixPath;
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return path;
+}
+
+TEST(TextFileWin32, FullDiskKeepsWhatWasWrittenAndStopsFurtherWrites) {
+    const std::string disk = ScratchDisk();
+    if (disk.empty()) {
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    }
+    const std::string path = disk + "\\capture.TXT";
+    TTextFile file;
+    file.AssignFile(path);
+    file.Rewrite();
+    file.Write("kept\r\n");
+    CheckIO(file);
+    // More than the disk holds: the system takes what fits and says so.
+    file.Write(std::string(100000, 'x'));
+    file.Writeln();
+    try {
+        CheckIO(file);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode(), ioDiskFull);
+        EXPECT_STREQ(error.what(), "Disk full");
+    }
+    file.CloseFile();
+    const std::string contents = ReadFile(path);
+    EXPECT_EQ(contents.substr(0, 6), "kept\r\n");
+    EXPECT_EQ(contents.find("\r\n", 6), std::string::npos) << "nothing after the failing write";
+
+    // Full to the last byte, a write fails outright, with the system's code.
+    file.Append();
+    file.Write("more");
+    EXPECT_EQ(file.IOResult(), ERROR_DISK_FULL);
+    file.CloseFile();
+}
+
+}  // namespace

@@ -1,0 +1,367 @@
+// TComm on Win32, under Wine: the far end of the line is a pseudo-terminal that pty_peer.py
+// holds on the Linux side and maps as a COM port of the Wine prefix.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "peer_client.h"
+#include "platform/exceptions.h"
+#include "platform/tcomm.h"
+#include "support/queue_dispatcher.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::TComm;
+
+constexpr auto kSettle = 300ms;  // long enough for any chunk still due to arrive
+constexpr auto kWait = 5s;       // upper bound for things that should happen soon
+
+Bytes Pattern(size_t n, uint8_t seed) {
+    Bytes b(n);
+    for (size_t i = 0; i < n; ++i) {
+        b[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
+    }
+    return b;
+}
+
+Bytes AllByteValues() {
+    Bytes b(256);
+    for (int i = 0; i < 256; ++i) {
+        b[i] = static_cast<uint8_t>(i);
+    }
+    return b;
+}
+
+Bytes Text(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+Bytes Concat(const std::vector<Bytes>& parts) {
+    Bytes all;
+    for (const Bytes& p : parts) {
+        all.insert(all.end(), p.begin(), p.end());
+    }
+    return all;
+}
+
+double ProcessCpuSeconds() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) |
+                                   t.dwLowDateTime) /
+               1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// The Linux path of a Windows path of the prefix's Z: drive, for the peer's links.
+std::string UnixPath(const std::string& windowsPath) {
+    std::string path = windowsPath;
+    if (path.size() >= 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') {
+        path.erase(0, 2);
+    }
+    for (char& c : path) {
+        if (c == '\\') {
+            c = '/';
+        }
+    }
+    return path;
+}
+
+QueueDispatcher& Ui() {
+    static QueueDispatcher ui;
+    return ui;
+}
+
+class TCommWin32 : public ::testing::Test {
+protected:
+    TCommWin32() {
+        comm_.CommName = peer_.Port();
+        comm_.OnReceiveData = [this](TComm* sender, const uint8_t* buffer, uint16_t length) {
+            EXPECT_EQ(sender, &comm_);
+            EXPECT_GE(length, 1);
+            EXPECT_LE(length, TComm::ReadBufferSize);
+            chunks_.emplace_back(buffer, buffer + length);
+        };
+    }
+
+    size_t ReceivedCount() const { return Concat(chunks_).size(); }
+
+    bool PumpUntilReceived(size_t count) {
+        return Ui().RunUntil([&] { return ReceivedCount() >= count; }, kWait);
+    }
+
+    // Both directions carry a few bytes.
+    void ExpectDataFlows() {
+        const Bytes out = Text("ping\r\n");
+        ASSERT_TRUE(comm_.WriteCommData(out.data(), static_cast<uint16_t>(out.size())));
+        EXPECT_EQ(peer_.Receive(out.size()), out);
+        chunks_.clear();
+        const Bytes in = Text("pong\r\n");
+        peer_.Send(in);
+        EXPECT_TRUE(PumpUntilReceived(in.size()));
+        EXPECT_EQ(Concat(chunks_), in);
+    }
+
+    PeerClient peer_;
+    TComm comm_{Ui()};
+    std::vector<Bytes> chunks_;
+};
+
+// --- Data ---------------------------------------------------------------------------------
+
+TEST_F(TCommWin32, EveryByteValuePassesUnchangedBothWaysAndBlocksKeepTheirOrder) {
+    comm_.StartComm();
+    ASSERT_TRUE(comm_.IsOpen());
+
+    // The big blocks are more than the line takes at once: each goes out whole, in order.
+    const std::vector<Bytes> blocks = {AllByteValues(),   Pattern(1, 3),     Pattern(700, 5),
+                                       Pattern(65535, 9), Pattern(65535, 2), AllByteValues()};
+    for (const Bytes& b : blocks) {
+        EXPECT_TRUE(comm_.WriteCommData(b.data(), static_cast<uint16_t>(b.size())));
+    }
+    const Bytes sent = Concat(blocks);
+    std::this_thread::sleep_for(500ms);  // the far end reads late: writes wait for room
+    EXPECT_EQ(peer_.Receive(sent.size(), 20000), sent);
+
+    // Far to near: CR, LF, XON, XOFF, 0x00, 0x1A (no end-of-file character) and 0xFF among them.
+    const Bytes incoming = AllByteValues();
+    peer_.Send(incoming);
+    EXPECT_TRUE(PumpUntilReceived(incoming.size()));
+    Ui().RunFor(kSettle);
+    EXPECT_EQ(Hex(Concat(chunks_)), Hex(incoming));
+}
+
+TEST_F(TCommWin32, InputWaitingBeforeOpeningIsDiscarded) {
+    peer_.Send(Text("stale"));
+    std::this_thread::sleep_for(100ms);
+    comm_.StartComm();
+    peer_.Send(Text("fresh"));
+    ASSERT_TRUE(PumpUntilReceived(5));
+    Ui().RunFor(kSettle);
+    EXPECT_EQ(Concat(chunks_), Text("fresh"));
+}
+
+TEST_F(TCommWin32, AppliesTheLineSettings) {
+    comm_.StartComm();
+    EXPECT_EQ(peer_.LineSettings(),
+              "speed=38400 bits=8 parity=0 twostop=0 rtscts=0 ixon=0 ixoff=0 icrnl=0 istrip=0 "
+              "icanon=0 echo=0 isig=0 opost=0");
+    ExpectDataFlows();
+}
+
+// --- Chunks -------------------------------------------------------------------------------
+
+struct ChunkCase {
+    const char* name;
+    std::vector<size_t> groups;  // bytes written at once
+    int gapMs;                   // between two groups
+    std::vector<size_t> chunkSizes;
+};
+
+void PrintTo(const ChunkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TCommWin32Chunks : public TCommWin32, public ::testing::WithParamInterface<ChunkCase> {};
+
+TEST_P(TCommWin32Chunks, SizeAndGapsCutTheChunks) {
+    comm_.StartComm();
+    std::vector<Bytes> groups;
+    for (size_t size : GetParam().groups) {
+        groups.push_back(Pattern(size, static_cast<uint8_t>(groups.size())));
+    }
+    peer_.SendSpaced(groups, GetParam().gapMs);
+    const Bytes all = Concat(groups);
+    ASSERT_TRUE(PumpUntilReceived(all.size()));
+    Ui().RunFor(kSettle);
+
+    std::vector<size_t> sizes;
+    for (const Bytes& c : chunks_) {
+        sizes.push_back(c.size());
+    }
+    EXPECT_EQ(sizes, GetParam().chunkSizes);
+    EXPECT_EQ(Concat(chunks_), all);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reader, TCommWin32Chunks,
+    ::testing::Values(ChunkCase{"WholeReplyIsOneChunk", {2016}, 0, {2016}},
+                      ChunkCase{"LongBurstSplitsAtBufferSize", {3000}, 0, {2048, 952}},
+                      ChunkCase{"ShortGapsJoin", std::vector<size_t>(10, 1), 30, {10}},
+                      ChunkCase{"LongGapSplits", {1, 1}, 120, {1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TCommWin32, ChunkReadBeforeClosingIsNeverDeliveredAfterIt) {
+    comm_.StartComm();
+    peer_.Send(Text("late reply"));
+    // No work run: the reader has posted the chunk, the UI thread has not seen it.
+    std::this_thread::sleep_for(kSettle);
+    comm_.StopComm();
+    Ui().RunFor(kSettle);
+    EXPECT_TRUE(chunks_.empty());
+
+    // Nor after the next opening.
+    comm_.StartComm();
+    Ui().RunFor(kSettle);
+    EXPECT_TRUE(chunks_.empty());
+    ExpectDataFlows();
+}
+
+// --- Opening ------------------------------------------------------------------------------
+
+struct OpenFailure {
+    const char* name;
+    // The port to open; may map one to whatever stands in the way.
+    std::function<std::string(PeerClient& peer, const TempDir& scratch)> port;
+    std::string text;
+};
+
+void PrintTo(const OpenFailure& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TCommWin32OpenFailure : public TCommWin32,
+                              public ::testing::WithParamInterface<OpenFailure> {};
+
+TEST_P(TCommWin32OpenFailure, ReportsWhyAndLeavesTheComponentReusable) {
+    TempDir scratch;
+    const HANDLE pipe = CreateNamedPipeA("\\\\.\\pipe\\trelvik-test", PIPE_ACCESS_DUPLEX,
+                                         PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    comm_.CommName = GetParam().port(peer_, scratch);
+    try {
+        comm_.StartComm();
+        ADD_FAILURE() << "opening succeeded";
+    } catch (const platform::ECommsError& e) {
+        EXPECT_STREQ(e.what(), GetParam().text.c_str());
+    }
+    EXPECT_FALSE(comm_.IsOpen());
+    const uint8_t byte = 0x55;
+    EXPECT_FALSE(comm_.WriteCommData(&byte, 1));
+    CloseHandle(pipe);
+
+    comm_.CommName = peer_.Port();
+    ASSERT_NO_THROW(comm_.StartComm());
+    EXPECT_TRUE(comm_.IsOpen());
+    ExpectDataFlows();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, TCommWin32OpenFailure,
+    ::testing::Values(
+        OpenFailure{"NoSuchPort", [](PeerClient&, const TempDir&) { return std::string("COM251"); },
+                    "Error opening serial port"},
+        OpenFailure{"PortLeadsToAMissingDevice",
+                    [](PeerClient& peer, const TempDir& scratch) {
+                        return peer.Link(UnixPath(scratch / "gone"));
+                    },
+                    "Error opening serial port"},
+        // CommName goes after "\\.\", so a name can lead to things that are no ports at all.
+        OpenFailure{"NameLeadsToARegularFile",
+                    [](PeerClient&, const TempDir& scratch) {
+                        WriteFile(scratch / "file", "not a serial port");
+                        return scratch / "file";
+                    },
+                    "File handle is not a comm handle "},
+        OpenFailure{"NameLeadsToAPipe",
+                    [](PeerClient&, const TempDir&) { return std::string("pipe\\trelvik-test"); },
+                    "File handle is not a comm handle "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// --- Lost line and closing ----------------------------------------------------------------
+
+TEST_F(TCommWin32, PulledCableEndsQuietlyAndThePortCanBeReopened) {
+    comm_.StartComm();
+    ExpectDataFlows();
+    chunks_.clear();
+
+    peer_.Hangup();
+    const uint8_t byte = 0x42;
+    EXPECT_TRUE(comm_.WriteCommData(&byte, 1));  // fails on the line, not here
+    std::this_thread::sleep_for(200ms);
+
+    // Neither thread may spin on the dead line.
+    const double cpuBefore = ProcessCpuSeconds();
+    std::this_thread::sleep_for(1s);
+    EXPECT_LT(ProcessCpuSeconds() - cpuBefore, 0.3);
+    EXPECT_TRUE(comm_.IsOpen());
+    EXPECT_TRUE(comm_.WriteCommData(&byte, 1));
+    Ui().RunFor(kSettle);
+    EXPECT_TRUE(chunks_.empty());
+
+    comm_.StopComm();  // returns although the reader and writer met a dead line
+    EXPECT_FALSE(comm_.IsOpen());
+
+    peer_.Renew();
+    ASSERT_NO_THROW(comm_.StartComm());
+    ExpectDataFlows();
+}
+
+TEST_F(TCommWin32, ClosingIsHarmlessWhenClosedAndWhenRepeated) {
+    comm_.StopComm();
+    EXPECT_FALSE(comm_.IsOpen());
+    const Bytes data = Text("never sent");
+    EXPECT_FALSE(comm_.WriteCommData(data.data(), static_cast<uint16_t>(data.size())));
+
+    comm_.StartComm();
+    comm_.StartComm();  // already open: nothing happens
+    comm_.StopComm();
+    comm_.StopComm();
+    EXPECT_FALSE(comm_.IsOpen());
+    EXPECT_FALSE(comm_.WriteCommData(data.data(), static_cast<uint16_t>(data.size())));
+    EXPECT_TRUE(peer_.Receive(1, 300).empty());
+
+    comm_.StartComm();
+    ExpectDataFlows();
+}
+
+TEST_F(TCommWin32, ClosingWhileAReadAndAWriteArePendingReturns) {
+    comm_.StartComm();
+    // Far more than the line buffers, so the writer is inside a write; the reader waits.
+    const Bytes block = Pattern(60000, 1);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_TRUE(comm_.WriteCommData(block.data(), static_cast<uint16_t>(block.size())));
+    }
+    std::this_thread::sleep_for(200ms);
+    comm_.StopComm();
+    EXPECT_FALSE(comm_.IsOpen());
+
+    // What was not written yet is dropped; the line works as before.
+    peer_.Discard();
+    comm_.StartComm();
+    ExpectDataFlows();
+}
+
+TEST_F(TCommWin32, DestroyingWhileBusyDropsPendingChunks) {
+    int delivered = 0;
+    auto comm = std::make_unique<TComm>(Ui());
+    comm->CommName = peer_.Port();
+    comm->OnReceiveData = [&delivered](TComm*, const uint8_t*, uint16_t) { ++delivered; };
+    comm->StartComm();
+    peer_.Send(Text("posted but never handled"));
+    std::this_thread::sleep_for(kSettle);
+    peer_.Send(Text("still being read"));
+    comm.reset();
+
+    Ui().RunFor(kSettle);
+    EXPECT_EQ(delivered, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
