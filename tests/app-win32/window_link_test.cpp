@@ -13,6 +13,8 @@
 
 #include "app/win32/form1.h"
 #include "app/win32/readable_text.h"
+#include "app/win32/win32_dialogs.h"
+#include "support/win32_box_watch.h"
 #include "support/win32_pump.h"
 #include "support/win32_window.h"
 
@@ -119,6 +121,19 @@ TEST_F(Win32Link, DownloadGivesTheSimulatorsCaptureByteForByteAndSaveWritesTheTr
     Click(Of(BitBtn2));
     EXPECT_TRUE(dialogs->errors.empty());
     EXPECT_TRUE(ReadBytes(folder + "\\transcript.TXT") == transcript + "\r\n");
+}
+
+// The box runs a message loop of its own; the reply must come through it all the same.
+TEST_F(Win32Link, TheLoggersReplyIsHandledWhileABoxIsOpen) {
+    Open();
+    TWin32Dialogs boxes;
+    boxes.SetOwner(form->Handle());
+    Click(Of(BitBtn5));
+    ASSERT_EQ(TextOf(Edit1), "...");
+    BoxWatch watch(form->Handle(), IDOK, [&] { return TextOf(Edit1) == records; });
+    boxes.ShowError("Trelvik", "Open while the reply comes in");
+    EXPECT_TRUE(watch.Seen().shown);
+    EXPECT_TRUE(watch.Seen().conditionHeld) << "Edit1 shows " << TextOf(Edit1);
 }
 
 }  // namespace
