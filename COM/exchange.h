@@ -1,4 +1,7 @@
 #pragma once
+// COM: the link framing and the exchange engine. No toolkit and no device: it reaches the
+// window and the port through ILinkHost alone.
+//
 // The exchange with the logger: one state machine driven by the command buttons, each
 // received chunk and each 100 ms tick. The host sends one command, arms a reply timer
 // counted in ticks and waits; a reply that fits the state moves it on, silence ends it.

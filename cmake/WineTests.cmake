@@ -10,11 +10,12 @@ set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
 # Registers every test case of `target` as its own CTest entry. The cases are listed when
 # ctest starts rather than after each link, so building needs no Wine.
 function(trelvik_add_wine_tests target)
-    cmake_parse_arguments(arg "" "TIMEOUT" "PROPERTIES" ${ARGN})
+    cmake_parse_arguments(arg "" "TIMEOUT;TEST_PREFIX" "PROPERTIES" ${ARGN})
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 120)
     endif()
     gtest_discover_tests(${target}
+        TEST_PREFIX "${arg_TEST_PREFIX}"
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
         PROPERTIES FIXTURES_REQUIRED wine_session TIMEOUT ${arg_TIMEOUT} ${arg_PROPERTIES})

@@ -1,4 +1,7 @@
 #pragma once
+// platform: the interfaces beneath the window and their portable code, with no toolkit; one
+// backend per system in posix/ and win32/, picked by the build.
+//
 // TComm: the serial-port component. One header; the build picks the backend of the target
 // system (termios on POSIX).
 //

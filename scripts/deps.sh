@@ -7,6 +7,7 @@ TRELVIK_PACKAGES=(
     libgtest-dev googletest
     clang-14 libclang-rt-14-dev
     xvfb xauth xdotool imagemagick x11-utils
+    dbus-daemon dbus-bin at-spi2-core python3-pyatspi
     desktop-file-utils dpkg-dev file
     fonts-dejavu-core
     g++-mingw-w64-x86-64-posix wine64 python3

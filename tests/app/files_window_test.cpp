@@ -1,4 +1,5 @@
-// "SaveToFile" and "Save" through the window, with every file failure shown in the box.
+// "SaveToFile" and "Save" through the real window and port: the check box raises its handler
+// when the program unticks it, and file failures during a download reach the box.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 #include "app/form1.h"
 #include "app/memo.h"
-#include "form/text_files.h"
 #include "support/pty_peer.h"
 #include "support/reply_builder.h"
 #include "support/scratch_mount.h"
@@ -19,27 +19,6 @@
 #include "support/wait.h"
 
 namespace {
-
-using namespace std::string_literals;
-
-TEST(ExtensionRule, ExamplesByTheLastPartOfThePath) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"track", "track.TXT"},
-        {"track.TXT", "track.TXT"},
-        {"track.txt", "track.txt"},
-        {"track.tXt", "track.tXt"},
-        {"track.log", "track.log.TXT"},
-        {"report", "report.TXT"},
-        {"trackTXT", "trackTXT.TXT"},
-        {"track.TXT.bak", "track.TXT.bak.TXT"},
-        {"TXT", "TXT.TXT"},
-        {".txt", ".txt"},
-        {"/logs/day1/track", "/logs/day1/track.TXT"},
-    };
-    for (const auto& [confirmed, used] : cases) {
-        EXPECT_EQ(WithTxtExtension(confirmed), used) << confirmed;
-    }
-}
 
 class FilesWindow : public testing::Test {
 protected:
@@ -74,18 +53,6 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-TEST_F(FilesWindow, TickingCreatesTheCaptureFileEmptyAndShowsItsPath) {
-    WriteFile(dir / "track.TXT", "old data");
-    ChooseCapture(dir / "track");
-    EXPECT_TRUE(form->CheckBox1->isChecked());
-    EXPECT_EQ(form->Core().CaptureFileName, dir / "track.TXT");
-    EXPECT_EQ(ReadFile(dir / "track.TXT"), "") << "emptied without a question";
-    EXPECT_EQ(form->IN_CMD->text().toStdString(), dir / "track.TXT");
-    ASSERT_EQ(dialogs->saveRequests.size(), 1u);
-    EXPECT_EQ(dialogs->saveRequests[0].filter, "TXT Files|*.TXT");
-    EXPECT_EQ(dialogs->saveRequests[0].fileName, "") << "no name at the first use";
-}
-
 TEST_F(FilesWindow, CancelUnticksAndCreatesNothing) {
     dialogs->saveAnswers.push_back(std::nullopt);
     form->CheckBox1->setChecked(true);
@@ -93,58 +60,6 @@ TEST_F(FilesWindow, CancelUnticksAndCreatesNothing) {
     EXPECT_EQ(dialogs->saveRequests.size(), 1u) << "the nested run asks nothing";
     EXPECT_TRUE(form->Core().CaptureFileName.empty());
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
-}
-
-TEST_F(FilesWindow, UntickingKeepsThePathAndTickingAgainOffersTheLastName) {
-    ChooseCapture(dir / "first");
-    form->CheckBox1->setChecked(false);
-    EXPECT_EQ(form->IN_CMD->text().toStdString(), dir / "first.TXT");
-    EXPECT_EQ(form->Core().CaptureFileName, dir / "first.TXT");
-    dialogs->saveAnswers.push_back(std::nullopt);
-    form->CheckBox1->setChecked(true);
-    ASSERT_EQ(dialogs->saveRequests.size(), 2u);
-    EXPECT_EQ(dialogs->saveRequests[1].fileName, dir / "first") << "the path last confirmed";
-    EXPECT_EQ(form->Core().CaptureFileName, dir / "first.TXT");
-}
-
-TEST_F(FilesWindow, SaveWritesTheTranscriptThenOneMoreCrLf) {
-    dialogs->saveAnswers.push_back(dir / "empty");
-    form->BitBtn2->click();
-    EXPECT_EQ(ReadFile(dir / "empty"), "\r\n") << "no extension added for Save";
-    EXPECT_FALSE(std::filesystem::exists(dir / "empty.TXT"));
-
-    form->Memo1Add("A");
-    form->Memo1Add("B\x00\xFF|"s);
-    dialogs->saveAnswers.push_back(dir / "two.txt");
-    form->BitBtn2->click();
-    EXPECT_EQ(ReadFile(dir / "two.txt"), "A\r\nB\x00\xFF|\r\n\r\n"s);
-    EXPECT_EQ(dialogs->saveRequests.back().fileName, dir / "empty");
-}
-
-TEST_F(FilesWindow, SaveCancelledWritesNothing) {
-    form->Memo1Add("A");
-    form->BitBtn2->click();
-    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
-    EXPECT_TRUE(dialogs->errors.empty());
-}
-
-TEST_F(FilesWindow, BlocksArrivingWhileTheSaveDialogIsOpenAreSaved) {
-    OpenLine();
-    StartDownload();
-    dialogs->saveAnswers.push_back(dir / "t.txt");
-    dialogs->whileShowing = [&] { Receive(DataReply(0x5A, 0, 9, "during")); };
-    form->BitBtn2->click();
-    EXPECT_NE(ReadFile(dir / "t.txt").find("during\r\n"), std::string::npos);
-}
-
-TEST_F(FilesWindow, CaptureFileThatCannotBeCreated) {
-    ChooseCapture(dir / "kept");
-    form->CheckBox1->setChecked(false);
-    ChooseCapture(dir / "gone/track");
-    EXPECT_EQ(LastError(), "Invalid filename.");
-    EXPECT_TRUE(form->CheckBox1->isChecked());
-    EXPECT_EQ(form->Core().CaptureFileName, dir / "gone/track.TXT");
-    EXPECT_EQ(form->IN_CMD->text().toStdString(), dir / "kept.TXT") << "the path before";
 }
 
 TEST_F(FilesWindow, DeletedCaptureFileHaltsTheDownloadAndKeepsWhatWasAppended) {

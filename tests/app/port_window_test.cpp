@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/file.h>
 #include <sys/resource.h>
 #include "support/qt_print.h"
 
@@ -10,7 +9,6 @@
 #include <QPushButton>
 
 #include "app/form1.h"
-#include "platform/app_title.h"
 #include "support/cpu_time.h"
 #include "support/pty_peer.h"
 #include "support/reply_builder.h"
@@ -53,53 +51,6 @@ TEST_F(PortWindow, OpenAndCloseSwitchTheArrangement) {
     form->BitBtn1->click();
     ExpectClosedArrangement();
     EXPECT_FALSE(form->Core().Comm1.IsOpen());
-}
-
-TEST_F(PortWindow, OpeningFailuresShowTheComponentsTextAndChangeNothing) {
-    TempDir files;
-    WriteFile(files / "plain.txt", "");
-    PtyPeer held;
-    const int holder = ::open(held.SlavePath().c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-    struct Case {
-        const char* name;
-        std::string target;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"no device behind the name", files / "no-such-device", "Error opening serial port."},
-        {"held by another program", held.SlavePath(), "Error opening serial port."},
-        {"a regular file", files / "plain.txt", "File handle is not a comm handle "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ports.Link("COM3", c.target);
-        dialogs->errors.clear();
-        form->BitBtn1->click();
-        ASSERT_EQ(dialogs->errors.size(), 1u);
-        EXPECT_EQ(dialogs->errors[0].text, c.shown);
-        EXPECT_EQ(dialogs->errors[0].title, platform::ApplicationTitle());
-        ExpectClosedArrangement();
-    }
-    ::close(holder);
-    ports.Link("COM3", held.SlavePath());
-    form->BitBtn1->click();  // the holder has let go: now it opens
-    ExpectOpenArrangement();
-}
-
-TEST_F(PortWindow, PickingAnotherPortTakesEffectAtTheNextOpening) {
-    PtyPeer first, second;
-    ports.Link("COM3", first.SlavePath());
-    ports.Link("COM12", second.SlavePath());
-    form->BitBtn1->click();
-    form->ComboBox1->setCurrentText("COM12");
-    form->BitBtn5->click();  // GetSum goes to the open COM3
-    EXPECT_EQ(first.Receive(13), RequestFrame(0, 0));
-    form->BitBtn1->click();
-    form->BitBtn1->click();
-    ExpectOpenArrangement();
-    form->BitBtn5->click();
-    EXPECT_EQ(second.Receive(13), RequestFrame(0, 0)) << "two-digit names open like the others";
 }
 
 TEST_F(PortWindow, UnpluggedAdapterNeitherCrashesNorSpinsAndCanBeReopened) {

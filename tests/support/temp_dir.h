@@ -9,13 +9,17 @@
 
 class TempDir {
 public:
+    // Portable: mkdtemp is not there on every system the tests run on.
     TempDir() {
-        // create_directory is false for a name that exists: then another is drawn.
-        std::random_device random;
-        do {
+        std::random_device seed;
+        std::mt19937_64 random(seed());
+        for (;;) {
             path_ = std::filesystem::temp_directory_path() /
-                    ("trelvik-test-" + std::to_string(random()));
-        } while (!std::filesystem::create_directory(path_));
+                    ("trelvik-test-" + std::to_string(random() % 1000000000));
+            if (std::filesystem::create_directory(path_)) {
+                return;
+            }
+        }
     }
     ~TempDir() {
         std::error_code ignored;

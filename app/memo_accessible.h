@@ -1,0 +1,45 @@
+#pragma once
+// The transcript as screen readers see it: a read-only multi-line text, like a read-only
+// QPlainTextEdit, whose text interface reads from the stored lines without copying them all.
+
+#include <QAccessibleWidget>
+#include <utility>
+
+class TMemo;
+
+class TMemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit TMemoAccessible(TMemo* memo);
+
+    void* interface_cast(QAccessible::InterfaceType type) override;
+    QAccessible::State state() const override;
+
+    // QAccessibleTextInterface
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
+    int selectionCount() const override;
+    void addSelection(int startOffset, int endOffset) override;
+    void removeSelection(int selectionIndex) override;
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
+    int cursorPosition() const override;
+    void setCursorPosition(int position) override;
+    QString text(int startOffset, int endOffset) const override;
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                             int* startOffset, int* endOffset) const override;
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                            int* startOffset, int* endOffset) const override;
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType, int* startOffset,
+                         int* endOffset) const override;
+    int characterCount() const override;
+    QRect characterRect(int offset) const override;
+    int offsetAtPoint(const QPoint& point) const override;
+    void scrollToSubstring(int startIndex, int endIndex) override;
+    QString attributes(int offset, int* startOffset, int* endOffset) const override;
+
+private:
+    TMemo* Memo() const;
+    // The piece of the given kind that holds `offset`, as [start, end).
+    std::pair<int, int> Piece(int offset, QAccessible::TextBoundaryType boundaryType) const;
+};
+
+// Makes every TMemo answer with a TMemoAccessible; safe to call more than once.
+void InstallMemoAccessible();

@@ -1,0 +1,70 @@
+#include "app/transcript_text.h"
+
+#include <algorithm>
+
+#include "app/readable_text.h"
+
+void TTranscriptText::Add(std::string_view line) {
+    const size_t from = bytes_.size();
+    bytes_.append(line);
+    bytes_.append("\r\n");
+    // Every CR LF in what was added ends one shown line; none can straddle the join.
+    for (size_t at = bytes_.find("\r\n", from); at != std::string::npos;
+         at = bytes_.find("\r\n", at + 2)) {
+        const size_t index = LineCount();
+        const std::string_view shown =
+            std::string_view(bytes_).substr(starts_.back(), at - starts_.back());
+        folded_.Append(index, shown.size() - ShownLength(shown));
+        starts_.push_back(at + 2);
+    }
+}
+
+void TTranscriptText::Clear() {
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    starts_.assign(1, 0);
+    starts_.shrink_to_fit();
+    folded_.Clear();
+}
+
+std::string_view TTranscriptText::Line(size_t index) const {
+    const size_t begin = starts_[index];
+    const size_t end = starts_[index + 1] - 2;  // without its CR LF
+    return std::string_view(bytes_).substr(begin, end - begin);
+}
+
+QString TTranscriptText::ShownLine(size_t index) const {
+    return ReadableText(Line(index));
+}
+
+size_t TTranscriptText::LineAt(size_t position) const {
+    if (LineCount() == 0)
+        return 0;
+    // The first line that starts after `position`, less one.
+    size_t low = 1, high = LineCount();
+    while (low < high) {
+        const size_t mid = low + (high - low) / 2;
+        if (LineStart(mid) > position)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return low - 1;
+}
+
+QString TTranscriptText::Shown(size_t from, size_t to) const {
+    to = std::min(to, Length());
+    QString text;
+    if (from >= to)
+        return text;
+    text.reserve(static_cast<qsizetype>(to - from));
+    for (size_t line = LineAt(from); line < LineCount() && LineStart(line) < to; ++line) {
+        const size_t start = LineStart(line);
+        const QString shown = ShownLine(line) + QChar('\n');
+        const size_t begin = from > start ? from - start : 0;
+        const size_t end = std::min(to - start, static_cast<size_t>(shown.size()));
+        text += QStringView(shown).mid(static_cast<qsizetype>(begin),
+                                       static_cast<qsizetype>(end - begin));
+    }
+    return text;
+}

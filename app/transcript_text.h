@@ -1,0 +1,39 @@
+#pragma once
+// The transcript's bytes, exactly as added with a CR LF after each addition, and an index of the
+// lines they show. Positions count UTF-16 units of the shown text: every line as ReadableText
+// shows it, each followed by '\n'. That is what a selection, the clipboard and a screen reader
+// see; the bytes stay what "Save" writes.
+
+#include <QString>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/sparse_sum.h"
+
+class TTranscriptText {
+public:
+    void Add(std::string_view line);
+    void Clear();
+
+    const std::string& Bytes() const { return bytes_; }
+    size_t LineCount() const { return starts_.size() - 1; }
+    std::string_view Line(size_t index) const;
+    QString ShownLine(size_t index) const;
+
+    // Where line `index` starts in the shown text; LineCount() gives one past the last '\n'.
+    size_t LineStart(size_t index) const { return starts_[index] - index - folded_.Before(index); }
+    size_t LineLength(size_t index) const { return LineStart(index + 1) - LineStart(index) - 1; }
+    size_t Length() const { return LineStart(LineCount()); }
+    // The line that holds `position`; the '\n' after a line belongs to it.
+    size_t LineAt(size_t position) const;
+    QString Shown(size_t from, size_t to) const;
+
+private:
+    std::string bytes_;
+    // Byte offset where each shown line starts, plus one past the last line's CR LF.
+    std::vector<size_t> starts_{0};
+    // Per line, how many fewer UTF-16 units than bytes it shows.
+    TSparseSum folded_;
+};

@@ -1,0 +1,16 @@
+# Fails when a source of the toolkit-free folders includes a Qt header.
+# Usage: cmake -DROOT=<source dir> -P check_no_toolkit.cmake
+set(offenders "")
+foreach(folder COM form platform)
+    file(GLOB_RECURSE sources "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
+    foreach(source IN LISTS sources)
+        file(STRINGS "${source}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt)")
+        if(hits)
+            list(APPEND offenders "${source}: ${hits}")
+        endif()
+    endforeach()
+endforeach()
+if(offenders)
+    list(JOIN offenders "\n" text)
+    message(FATAL_ERROR "Qt headers in toolkit-free folders:\n${text}")
+endif()

@@ -1,0 +1,399 @@
+// The transcript as a text box: rows that can all be scrolled into view, selection by mouse and
+// keyboard, the UTF-8 and Latin-1 display rule, and what a screen reader is told.
+
+#include <gtest/gtest.h>
+
+#include "support/qt_print.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/form1.h"
+#include "app/memo.h"
+#include "app/readable_text.h"
+#include "support/scripted_form.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// The transcript as the window builds it: its place, font and colours.
+class TextBox : public testing::Test {
+protected:
+    TextBox() : form(MakeScriptedForm(dialogs)), memo(*form->Memo1) {
+        form->show();
+        QApplication::processEvents();
+    }
+    void Add(const std::vector<std::string>& lines) {
+        for (const auto& line : lines) memo.LinesAdd(line);
+        QApplication::processEvents();
+    }
+    // Where a click lands on the character at `position`.
+    QPoint At(size_t position) const {
+        const QRect r = memo.CharacterRect(position);
+        return QPoint(r.left() + 1, r.center().y());
+    }
+    bool InView(size_t position) const {
+        return memo.viewport()->rect().contains(memo.CharacterRect(position));
+    }
+    // Some scroll position shows the character in full.
+    bool Reachable(size_t position) {
+        QScrollBar* bar = memo.verticalScrollBar();
+        for (int v = bar->minimum(); v <= bar->maximum(); ++v) {
+            bar->setValue(v);
+            if (InView(position))
+                return true;
+        }
+        return false;
+    }
+    // Dark pixels, that is text, inside the character's box on screen.
+    bool Drawn(size_t position) {
+        const QImage shot = memo.viewport()->grab().toImage();
+        const QRect box = memo.CharacterRect(position) & shot.rect();
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                if (QColor(shot.pixel(x, y)).lightness() < 100)
+                    return true;
+            }
+        }
+        return false;
+    }
+    QString Copied() {
+        QApplication::clipboard()->clear();
+        QTest::keySequence(&memo, QKeySequence::Copy);
+        return QApplication::clipboard()->text();
+    }
+
+    ScriptedDialogs* dialogs = nullptr;
+    std::unique_ptr<TForm1> form;
+    TMemo& memo;
+};
+
+// A block of record text without 0x7C stays one line of 2034 bytes: many rows.
+const std::string kLongLine = [] {
+    std::string s;
+    for (int i = 0; s.size() < 2034; ++i) s += "N52.37" + std::to_string(i) + ",";
+    return s.substr(0, 2034);
+}();
+
+std::string OneRowFull(TMemo& memo) {
+    // The longest run of words that still fits one row of the transcript.
+    std::string line;
+    for (int i = 0;; ++i) {
+        const std::string longer = line + (line.empty() ? "" : " ") + "w" + std::to_string(i);
+        memo.Clear();
+        memo.LinesAdd(longer);
+        if (memo.RowBounds(0).second != longer.size() + 1)
+            break;
+        line = longer;
+    }
+    memo.Clear();
+    QApplication::processEvents();
+    return line;
+}
+
+TEST_F(TextBox, EveryRowOfEveryLineCanBeScrolledIntoView) {
+    const std::string full = OneRowFull(memo);
+    ASSERT_GT(full.size(), 20u);
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+    };
+    const std::vector<std::string> many(40, "2026-12-16,08:15:10,N52.37021");
+    std::vector<std::string> manyThenFull = many;
+    manyThenFull.push_back(full);
+    const Case cases[] = {
+        {"short lines", many},
+        {"last line exactly one row", manyThenFull},
+        {"a line longer than the view, then short ones", {"one", kLongLine, "two", "three"}},
+        {"three short lines, then one longer than the view", {"a", "b", "c", kLongLine}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        memo.Clear();
+        Add(c.lines);
+        const size_t length = memo.Transcript().Length();
+        // At the bottom, the last character of the last line is drawn in full.
+        QScrollBar* bar = memo.verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        EXPECT_TRUE(InView(length - 2));
+        EXPECT_TRUE(Drawn(length - 2));
+        // Every row, each found from the end of the one before.
+        for (size_t row = 0; row < length; row = memo.RowBounds(row).second) {
+            ASSERT_TRUE(Reachable(row)) << "row starting at " << row;
+        }
+    }
+}
+
+TEST_F(TextBox, KeysScrollByRows) {
+    Add({"a", "b", "c", kLongLine, kLongLine});
+    QScrollBar* bar = memo.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 1 + bar->pageStep());
+    QTest::keyClick(&memo, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), 0);
+    QTest::keyClick(&memo, Qt::Key_Down);
+    EXPECT_EQ(bar->value(), 1);
+    QTest::keyClick(&memo, Qt::Key_PageDown);
+    EXPECT_EQ(bar->value(), 1 + bar->pageStep());
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(InView(memo.Transcript().Length() - 2));
+}
+
+TEST_F(TextBox, NewLinesAreFollowedAtTheBottomOnly) {
+    Add({"a", "b", "c", kLongLine});
+    QScrollBar* bar = memo.verticalScrollBar();
+    Add({"after the long line"});
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_TRUE(InView(memo.Transcript().Length() - 2));
+    bar->setValue(3);
+    Add({"and one more"});
+    EXPECT_EQ(bar->value(), 3);
+}
+
+TEST_F(TextBox, MouseSelectionCopiesWhatIsShownAcrossWrapsAndLineEnds) {
+    Add({"alpha beta", kLongLine, "gamma"});
+    const QString shown = memo.toPlainText();
+    const size_t longStart = 11;
+    // From "beta" into the third row of the long line, and on to "gam".
+    const size_t inRow3 = memo.RowBounds(memo.RowBounds(longStart).second).second + 5;
+    const size_t gammaStart = longStart + kLongLine.size() + 1;
+    QScrollBar* bar = memo.verticalScrollBar();
+    bar->setValue(0);
+
+    QTest::mousePress(memo.viewport(), Qt::LeftButton, {}, At(6));
+    QTest::mouseMove(memo.viewport(), At(inRow3));
+    QTest::mouseRelease(memo.viewport(), Qt::LeftButton, {}, At(inRow3));
+    EXPECT_EQ(Copied(), shown.mid(6, inRow3 - 6));
+
+    // Shift+click moves the free end; the anchor stays at "beta".
+    bar->setValue(bar->maximum());
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, Qt::ShiftModifier, At(gammaStart + 3));
+    EXPECT_EQ(Copied(), shown.mid(6, gammaStart + 3 - 6));
+
+    QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, At(gammaStart + 2));
+    EXPECT_EQ(Copied(), "gamma");
+    // A third press at the same spot takes the whole line.
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, At(gammaStart + 2));
+    EXPECT_EQ(Copied(), "gamma");
+    bar->setValue(0);
+    QTest::mouseDClick(memo.viewport(), Qt::LeftButton, {}, At(2));
+    EXPECT_EQ(Copied(), "alpha");
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, At(2));
+    EXPECT_EQ(Copied(), "alpha beta");
+}
+
+TEST_F(TextBox, KeyboardSelectionCopiesWhatIsShown) {
+    Add({"alpha beta", "caf\xC3\xA9 \xE9t\xE9", kLongLine});
+    const QString shown = memo.toPlainText() + "\n";
+    memo.verticalScrollBar()->setValue(0);
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, At(6));
+    EXPECT_EQ(Copied(), "") << "a click alone selects nothing";
+
+    for (int i = 0; i < 3; ++i) QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(Copied(), "bet");
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(Copied(), "beta");
+    QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ShiftModifier);
+    // C3 A9 and a lone E9 in one line: not UTF-8, so byte by byte.
+    EXPECT_EQ(Copied(), QString::fromUtf8("beta\ncaf\u00C3\u00A9 \u00E9t\u00E9"));
+    QTest::keyClick(&memo, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(Copied(), "beta\n");
+
+    // Down a row of the wrapped line keeps the place across the row.
+    const size_t longStart = 11 + 10;
+    QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, At(longStart + 3));
+    QTest::keyClick(&memo, Qt::Key_Down, Qt::ShiftModifier);
+    const QString row = Copied();
+    const size_t below = longStart + 3 + static_cast<size_t>(row.size());
+    EXPECT_EQ(row, shown.mid(longStart + 3, row.size()));
+    EXPECT_EQ(memo.RowBounds(below).first, memo.RowBounds(longStart + 3).second);
+    EXPECT_NEAR(memo.CharacterRect(below).left(), memo.CharacterRect(longStart + 3).left(), 8);
+
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Copied(), shown.mid(longStart + 3));
+    QTest::keyClick(&memo, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(Copied(), shown);
+}
+
+TEST_F(TextBox, ContextMenuCopyTakesTheSelection) {
+    Add({"alpha beta"});
+    memo.Select(6, 10);
+    memo.Copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "beta");
+    memo.CopyAll();
+    EXPECT_EQ(QApplication::clipboard()->text(), "alpha beta");
+}
+
+TEST(DisplayRule, EachLineShowsAsUtf8OnlyIfItIsWellFormed) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"41 42 ascii", "AB", "AB"},
+        {"E5 B9 B4 three-byte", "2026\xE5\xB9\xB4", QString::fromUtf8("2026\u5E74")},
+        {"C3 A9 two-byte", "caf\xC3\xA9", QString::fromUtf8("caf\u00E9")},
+        {"F0 9F 98 80 four-byte", "\xF0\x9F\x98\x80", QString::fromUtf8("\U0001F600")},
+        {"E9 lone byte", "caf\xE9", QString::fromUtf8("caf\u00E9")},
+        {"C3 A9 then E9: the whole line Latin-1", "\xC3\xA9\xE9",
+         QString::fromUtf8("\u00C3\u00A9\u00E9")},
+        {"C0 AF overlong", "\xC0\xAF", QString::fromUtf8("\u00C0\u00AF")},
+        {"ED A0 80 surrogate", "\xED\xA0\x80", QString::fromUtf8("\u00ED\u00A0\u0080")},
+        {"F4 90 80 80 past U+10FFFF", "\xF4\x90\x80\x80",
+         QString::fromUtf8("\u00F4\u0090\u0080\u0080")},
+        {"E5 B9 cut short", "\xE5\xB9", QString::fromUtf8("\u00E5\u00B9")},
+        {"00 01 7F controls, 09 tab", "\x00\x01\t\x7F"s, QString::fromUtf8("\uFFFD\uFFFD\t\uFFFD")},
+        {"controls in a UTF-8 line", "\x01\xC3\xA9", QString::fromUtf8("\uFFFD\u00E9")},
+        {"E9 | CR LF | C3 A9: each line on its own", "\xE9\r\n\xC3\xA9",
+         QString::fromUtf8("\u00E9\n\u00E9")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadableText(c.bytes), c.shown) << c.name;
+        if (c.bytes.find("\r\n") == std::string::npos) {
+            EXPECT_EQ(ShownLength(c.bytes), static_cast<size_t>(c.shown.size())) << c.name;
+        }
+    }
+}
+
+TEST_F(TextBox, SaveWritesTheBytesWhateverTheyShowAs) {
+    const std::string utf8 =
+        "End... 2026\xE5\xB9\xB4"
+        "12\xE6\x9C\x88";
+    const std::string latin1 = "N52\xB0 caf\xE9\x01";
+    form->Memo1Add(utf8);
+    form->Memo1Add(latin1);
+    EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("End... 2026\u5E7412\u6708\n"
+                                                    "N52\u00B0 caf\u00E9\uFFFD"));
+    TempDir dir;
+    dialogs->saveAnswers.push_back(dir / "t.txt");
+    form->BitBtn2->click();
+    EXPECT_EQ(ReadFile(dir / "t.txt"), utf8 + "\r\n" + latin1 + "\r\n\r\n");
+}
+
+// A transcript that a screen reader listens to: it keeps what it tells.
+class ListenedMemo : public TMemo {
+public:
+    struct Told {
+        QAccessible::Event type;
+        int position;
+        QString text;
+        bool operator==(const Told&) const = default;
+    };
+    std::vector<Told> told;
+
+protected:
+    bool ScreenReaderListening() const override { return true; }
+    void TellScreenReaders(QAccessibleEvent& event) override {
+        if (event.type() == QAccessible::TextInserted) {
+            auto& e = static_cast<QAccessibleTextInsertEvent&>(event);
+            told.push_back({event.type(), e.changePosition(), e.textInserted()});
+        } else if (event.type() == QAccessible::TextRemoved) {
+            auto& e = static_cast<QAccessibleTextRemoveEvent&>(event);
+            told.push_back({event.type(), e.changePosition(), e.textRemoved()});
+        } else if (event.type() == QAccessible::TextUpdated) {
+            auto& e = static_cast<QAccessibleTextUpdateEvent&>(event);
+            told.push_back({event.type(), e.changePosition(), e.textRemoved() + e.textInserted()});
+        } else if (event.type() == QAccessible::TextSelectionChanged) {
+            auto& e = static_cast<QAccessibleTextSelectionEvent&>(event);
+            told.push_back({event.type(), e.selectionStart(), QString::number(e.selectionEnd())});
+        }
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const ListenedMemo::Told& t) {
+    return out << t.type << " at " << t.position << ": " << t.text.toStdString();
+}
+
+TEST_F(TextBox, ScreenReadersSeeAReadOnlyMultiLineText) {
+    Add({"alpha beta", "caf\xC3\xA9", kLongLine});
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&memo);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::EditableText);
+    EXPECT_TRUE(a->state().readOnly);
+    EXPECT_TRUE(a->state().multiLine);
+    EXPECT_FALSE(a->state().editable);
+    EXPECT_EQ(a->rect(), QRect(memo.mapToGlobal(QPoint(0, 0)), memo.size()));
+    QAccessibleTextInterface* text = a->textInterface();
+    ASSERT_NE(text, nullptr);
+
+    const QString all = memo.toPlainText() + "\n";
+    EXPECT_EQ(text->characterCount(), all.size());
+    EXPECT_EQ(text->text(0, -1), all);
+    EXPECT_EQ(text->text(6, 15), "beta\ncaf\u00E9");
+
+    int start = -1, end = -1;
+    EXPECT_EQ(text->textAtOffset(12, QAccessible::ParagraphBoundary, &start, &end), "caf\u00E9\n");
+    EXPECT_EQ(text->textAtOffset(7, QAccessible::WordBoundary, &start, &end), "beta");
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(6, 10));
+    EXPECT_EQ(text->textAfterOffset(7, QAccessible::ParagraphBoundary, &start, &end),
+              "caf\u00E9\n");
+    EXPECT_EQ(text->textBeforeOffset(12, QAccessible::ParagraphBoundary, &start, &end),
+              "alpha beta\n");
+    // By line, a wrapped line reads row by row.
+    const int longStart = 16;
+    const QString row1 = text->textAtOffset(longStart + 2, QAccessible::LineBoundary, &start, &end);
+    EXPECT_EQ(start, longStart);
+    EXPECT_GT(end, longStart + 10);
+    EXPECT_LT(end, longStart + static_cast<int>(kLongLine.size()));
+    EXPECT_EQ(row1, all.mid(longStart, end - longStart));
+    const QString row2 =
+        text->textAfterOffset(longStart + 2, QAccessible::LineBoundary, &start, &end);
+    EXPECT_EQ(start, longStart + row1.size());
+    EXPECT_EQ(row2, all.mid(start, end - start));
+
+    memo.Select(6, 15);
+    ASSERT_EQ(text->selectionCount(), 1);
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(6, 15));
+    text->setSelection(0, 0, 5);
+    EXPECT_EQ(memo.SelectedText(), "alpha");
+
+    // A character's box leads back to it.
+    memo.verticalScrollBar()->setValue(0);
+    const QRect box = text->characterRect(13);
+    EXPECT_EQ(text->offsetAtPoint(QPoint(box.left() + 1, box.center().y())), 13);
+    text->scrollToSubstring(all.size() - 3, all.size() - 2);
+    EXPECT_TRUE(InView(static_cast<size_t>(all.size() - 3)));
+}
+
+TEST(ScreenReaderEvents, AddingSelectingAndClearingAreTold) {
+    using Told = ListenedMemo::Told;
+    ListenedMemo memo;
+    memo.LinesAdd("alpha");
+    memo.LinesAdd("beta\r\ngamma");
+    memo.Select(0, 4);
+    memo.Select(0, 4);  // no change, nothing to tell
+    memo.Clear();
+    const std::vector<Told> expected = {
+        {QAccessible::TextInserted, 0, "alpha\n"},
+        {QAccessible::TextInserted, 6, "beta\ngamma\n"},
+        {QAccessible::TextSelectionChanged, 0, "4"},
+        {QAccessible::TextRemoved, 0, "alpha\nbeta\ngamma\n"},
+    };
+    EXPECT_EQ(memo.told, expected);
+}
+
+TEST(ScreenReaderEvents, ClearingAHugeTranscriptDoesNotCopyIt) {
+    ListenedMemo memo;
+    const std::string block(64 << 10, 'x');
+    for (int i = 0; i < 20; ++i) memo.LinesAdd(block);
+    memo.told.clear();
+    memo.Clear();
+    const std::vector<ListenedMemo::Told> expected = {{QAccessible::TextUpdated, 0, ""}};
+    EXPECT_EQ(memo.told, expected);
+}
+
+}  // namespace
