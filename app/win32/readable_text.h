@@ -1,7 +1,8 @@
 #pragma once
-// How the transcript's bytes look in the EDIT control: CR LF breaks the line, a tab stays a
-// tab, other control bytes show as the replacement character (the EDIT cannot hold a NUL,
-// and would break lines at a lone CR or LF), and bytes from 0x80 on as Latin-1 characters.
+// How the transcript's bytes look on screen. CR LF breaks the line. Other bytes show as the
+// ANSI code page shows them, as the regional start and end lines are written in it and as the
+// system's own 8-bit text boxes would show the records. Control characters other than the tab
+// (C0, DEL and C1, lone CR and LF among them) show as the replacement character.
 
 #include <string>
 #include <string_view>

@@ -39,7 +39,7 @@ struct ReadableCase {
     std::wstring shown;
 };
 
-TEST(Win32ReadableText, ControlBytesAsReplacementAndHighBytesAsLatin1) {
+TEST(Win32ReadableText, ControlCharactersAsReplacementAndTheRestInTheAnsiCodePage) {
     const ReadableCase cases[] = {
         {"CR LF breaks the line", "a\r\nb", L"a\r\nb"},
         {"lone CR", "a\rb",
@@ -54,10 +54,23 @@ TEST(Win32ReadableText, ControlBytesAsReplacementAndHighBytesAsLatin1) {
          L"b"},
         {"DEL and 0x01", "\x7F\x01", L"\xFFFD\xFFFD"},
         {"tab stays", "a\tb", L"a\tb"},
-        {"0xB0 0xE9 0xFF", "\xB0\xE9\xFF", L"\x00B0\x00E9\x00FF"},
+        {"empty lines", "\r\n\r\n", L"\r\n\r\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ReadableText(c.bytes), c.shown) << c.name;
+    }
+    // The code page's characters, not Latin-1's: in 1252, 0x80 is the euro sign, not a control.
+    const std::string high = "\x80\xB0\xE9\xFF";
+    wchar_t expected[8] = {};
+    MultiByteToWideChar(CP_ACP, 0, high.data(), 4, expected, 8);
+    for (wchar_t& c : expected) {
+        if (c >= 0x80 && c <= 0x9F) {
+            c = L'\xFFFD';
+        }
+    }
+    EXPECT_EQ(ReadableText(high), std::wstring(expected, 4));
+    if (GetACP() == 1252) {
+        EXPECT_EQ(ReadableText("\x80"), L"\x20AC");
     }
 }
 

@@ -76,6 +76,12 @@ private:
             return;
         }
         SeenBox& seen = watch->seen_;
+        // The box puts the focus on its default button once it is active; give it a moment.
+        HWND focus = GetFocus();
+        const bool settled = (focus && IsChild(box, focus)) || GetTickCount64() > watch->deadline_;
+        if (!seen.shown && !settled) {
+            return;
+        }
         if (!seen.shown) {
             seen.shown = true;
             wchar_t title[256] = {};
@@ -88,7 +94,6 @@ private:
             seen.yes = GetDlgItem(box, IDYES) != nullptr;
             seen.no = GetDlgItem(box, IDNO) != nullptr;
             // The button that Enter presses: the one with the focus when the box opens.
-            HWND focus = GetFocus();
             seen.defaultButton = focus && IsChild(box, focus) ? GetDlgCtrlID(focus) : 0;
         }
         const bool held = watch->until_();
