@@ -140,6 +140,22 @@ TEST_F(Win32Shell, TranscriptFollowsItsEndUnlessScrolledBack) {
     EXPECT_GT(memo.FirstVisibleLine(), static_cast<size_t>(bar.nPos - 1));
 }
 
+// Long lines wrap: one line of many rows leaves room for fewer lines in the view.
+TEST_F(Win32Shell, TranscriptWrapsALongLineIntoRowsOfTheViewsWidth) {
+    const int rowsInView = static_cast<int>(ScrollBarOf(Of(Memo1)).nPage);
+    ASSERT_GT(rowsInView, 5);
+    for (int i = 0; i < rowsInView - 2; ++i) {
+        form->Memo1Add("short");
+    }
+    Pump(*form);
+    SCROLLINFO bar = ScrollBarOf(Of(Memo1));
+    EXPECT_EQ(bar.nMax - static_cast<int>(bar.nPage) + 1, 0) << "everything fits so far";
+    form->Memo1Add(std::string(2000, 'w'));  // no space to break at, as records may be
+    Pump(*form);
+    bar = ScrollBarOf(Of(Memo1));
+    EXPECT_GT(bar.nMax - static_cast<int>(bar.nPage) + 1, 0) << "the long line took one row";
+}
+
 TEST_F(Win32Shell, TickingSaveToFileAndCancellingUnticksTheBoxOnce) {
     Click(Of(CheckBox1));
     EXPECT_EQ(dialogs->saveRequests.size(), 1u) << "the nested run must end at once";
