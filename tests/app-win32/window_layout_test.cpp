@@ -1,0 +1,230 @@
+// The Win32 main window as laid out at start: its frame, every control against its row of the
+// design, the order of creation and of tabbing, the drop-down, the colours.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/win32/form1.h"
+#include "support/win32_pump.h"
+#include "support/win32_window.h"
+
+namespace {
+
+using namespace form1_design;
+
+struct ControlRow {
+    TControl control;
+    const wchar_t* windowClass;
+    RECT place;  // left, top, right, bottom
+    int fontPixels;
+    bool bold;
+    const wchar_t* text;
+    bool enabled;
+    bool visible;
+};
+
+// Independent of the design table: written out from the window's description.
+const ControlRow kRows[] = {
+    {ComboBox1, L"ComboBox", {430, 8, 516, 36}, 16, true, L"COM1", true, true},
+    {Memo1, L"TMemo", {8, 8, 425, 353}, 11, false, L"", true, true},
+    {BitBtn1, L"Button", {432, 40, 513, 73}, 16, true, L"Open", true, true},
+    {BitBtn2, L"Button", {432, 80, 513, 113}, 16, true, L"Save", true, true},
+    {BitBtn3, L"Button", {360, 328, 401, 349}, 11, false, L"Clear", true, true},
+    {IN_CMD, L"Edit", {8, 360, 377, 386}, 13, false, L"", true, true},
+    {BitBtn5, L"Button", {432, 184, 513, 217}, 13, true, L"GetSum", false, true},
+    {CheckBox1, L"Button", {392, 360, 505, 386}, 13, true, L"SaveToFile", true, true},
+    {Edit1, L"Edit", {432, 232, 505, 258}, 13, false, L"", true, true},
+    {BitBtn4, L"Button", {432, 272, 513, 313}, 16, true, L"Start", false, true},
+    {BitBtn6, L"Button", {431, 144, 512, 177}, 13, true, L"Clear Log", false, true},
+    {CheckBox2, L"Button", {432, 328, 545, 354}, 13, true, L"Display", true, true},
+    {BitBtn7, L"Button", {312, 328, 345, 349}, 11, false, L"Test", true, false},
+};
+
+class Win32WindowLayout : public testing::Test {
+protected:
+    Win32WindowLayout() { form = MakeScriptedForm(dialogs); }
+    HWND Of(TControl control) const { return form->Control(control); }
+
+    ScriptedDialogs* dialogs;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(Win32WindowLayout, FixedSizeFrameWithMinimiseAndTheClientAreaOfTheDesign) {
+    const LONG_PTR style = GetWindowLongPtrW(form->Handle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME) << "the user could resize it";
+    RECT client{};
+    GetClientRect(form->Handle(), &client);
+    EXPECT_EQ(client.right, 520);
+    EXPECT_EQ(client.bottom, 396);
+    EXPECT_EQ(WindowText(form->Handle()), L"Trelvik V1.02");
+    EXPECT_EQ(GetMenu(form->Handle()), nullptr);
+}
+
+TEST_F(Win32WindowLayout, CentredInTheWorkArea) {
+    RECT frame{}, desktop{};
+    GetWindowRect(form->Handle(), &frame);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
+    EXPECT_NEAR(frame.left - desktop.left, desktop.right - frame.right, 1);
+    EXPECT_NEAR(frame.top - desktop.top, desktop.bottom - frame.bottom, 1);
+}
+
+TEST_F(Win32WindowLayout, EveryControlAsDesigned) {
+    for (const ControlRow& row : kRows) {
+        const std::string name = kControls[row.control].name;
+        HWND control = Of(row.control);
+        ASSERT_NE(control, nullptr) << name;
+        wchar_t windowClass[64] = {};
+        GetClassNameW(control, windowClass, 64);
+        EXPECT_STRCASEEQ(Narrow(windowClass).c_str(), Narrow(row.windowClass).c_str()) << name;
+        const RECT place = PlaceOf(control);
+        EXPECT_EQ(place.left, row.place.left) << name;
+        EXPECT_EQ(place.top, row.place.top) << name;
+        EXPECT_EQ(place.right, row.place.right) << name;
+        EXPECT_EQ(place.bottom, row.place.bottom) << name;
+        LOGFONTW font{};
+        ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)),
+                               sizeof font, &font))
+            << name << " has no font of its own";
+        EXPECT_EQ(font.lfHeight, -row.fontPixels) << name;
+        EXPECT_EQ(font.lfWeight, row.bold ? FW_BOLD : FW_NORMAL) << name;
+        EXPECT_EQ(WindowText(control), row.text) << name;
+        EXPECT_EQ(IsWindowEnabled(control) != FALSE, row.enabled) << name;
+        EXPECT_EQ(IsWindowVisible(control) != FALSE, row.visible) << name;
+    }
+}
+
+TEST_F(Win32WindowLayout, ReadOnlyTextBoxesAndATranscriptWithAVerticalScrollBarOnly) {
+    for (TControl box : {IN_CMD, Edit1}) {
+        EXPECT_TRUE(GetWindowLongPtrW(Of(box), GWL_STYLE) & ES_READONLY) << kControls[box].name;
+    }
+    const LONG_PTR memo = GetWindowLongPtrW(Of(Memo1), GWL_STYLE);
+    EXPECT_TRUE(memo & WS_VSCROLL);
+    EXPECT_FALSE(memo & WS_HSCROLL) << "long lines wrap";
+    EXPECT_FALSE(SendMessageW(Of(Memo1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"typed")));
+    EXPECT_EQ(WindowText(Of(Memo1)), L"");
+}
+
+TEST_F(Win32WindowLayout, CheckBoxesStartWithDisplayTickedAndSaveToFileNot) {
+    EXPECT_EQ(SendMessageW(Of(CheckBox1), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_EQ(SendMessageW(Of(CheckBox2), BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+// A control created later lies above an earlier one: "Clear" over the transcript's corner.
+TEST_F(Win32WindowLayout, LaterControlsLieAboveEarlierOnes) {
+    std::vector<HWND> topToBottom;
+    for (HWND child = GetWindow(form->Handle(), GW_CHILD); child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        topToBottom.push_back(child);
+    }
+    ASSERT_EQ(topToBottom.size(), static_cast<size_t>(kControlCount));
+    for (int i = 0; i < kControlCount; ++i) {
+        EXPECT_EQ(topToBottom[i], Of(static_cast<TControl>(kControlCount - 1 - i)))
+            << "place " << i << " from the top";
+    }
+    const RECT clear = PlaceOf(Of(BitBtn3));
+    const POINT centre{(clear.left + clear.right) / 2, (clear.top + clear.bottom) / 2};
+    EXPECT_EQ(ChildWindowFromPointEx(form->Handle(), centre, CWP_SKIPINVISIBLE), Of(BitBtn3));
+}
+
+// Tab walks the table's order and skips what is disabled or hidden, then wraps around.
+TEST_F(Win32WindowLayout, TabFollowsTheDesignedOrder) {
+    SetFocus(Of(ComboBox1));
+    ASSERT_EQ(GetFocus(), Of(ComboBox1));
+    const TControl expected[] = {Memo1,     BitBtn1, BitBtn2,   BitBtn3,  IN_CMD,
+                                 CheckBox1, Edit1,   CheckBox2, ComboBox1};
+    for (TControl next : expected) {
+        const MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+        EXPECT_TRUE(form->PreTranslateMessage(tab));
+        EXPECT_EQ(GetFocus(), Of(next)) << "expected " << kControls[next].name;
+    }
+    form->SetButtonEnabled(form::TButton::BitBtn5, true);
+    SetFocus(Of(IN_CMD));
+    const MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    form->PreTranslateMessage(tab);
+    EXPECT_EQ(GetFocus(), Of(BitBtn5)) << "an enabled GetSum takes its place in the order";
+}
+
+TEST_F(Win32WindowLayout, DropDownListOfThirtyTwoPortsShowingSixteen) {
+    HWND combo = Of(ComboBox1);
+    EXPECT_TRUE((GetWindowLongPtrW(combo, GWL_STYLE) & 3) == CBS_DROPDOWNLIST) << "no typing";
+    ASSERT_EQ(SendMessageW(combo, CB_GETCOUNT, 0, 0), 32);
+    for (int i = 0; i < 32; ++i) {
+        wchar_t item[16] = {};
+        SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item));
+        EXPECT_EQ(std::wstring(item), L"COM" + std::to_wstring(i + 1));
+    }
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_EQ(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0), 20);
+
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    Pump(*form);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    RECT list{};
+    GetClientRect(info.hwndList, &list);
+    EXPECT_EQ(list.bottom / 20, 16) << "list client height " << list.bottom;
+    SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+}
+
+TEST_F(Win32WindowLayout, PaleGreenTranscriptInBlack) {
+    HDC dc = GetDC(Of(Memo1));
+    const auto brush = reinterpret_cast<HBRUSH>(SendMessageW(form->Handle(), WM_CTLCOLORSTATIC,
+                                                             reinterpret_cast<WPARAM>(dc),
+                                                             reinterpret_cast<LPARAM>(Of(Memo1))));
+    LOGBRUSH colour{};
+    ASSERT_TRUE(GetObjectW(brush, sizeof colour, &colour));
+    EXPECT_EQ(colour.lbColor, RGB(192, 220, 192));
+    EXPECT_EQ(GetBkColor(dc), RGB(192, 220, 192));
+    EXPECT_EQ(GetTextColor(dc), RGB(0, 0, 0));
+    ReleaseDC(Of(Memo1), dc);
+}
+
+// Counts the pixels of exactly `colour` in the button as it paints itself.
+int PixelsOfColour(HWND button, COLORREF colour) {
+    RECT size{};
+    GetClientRect(button, &size);
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size.right, size.bottom);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(button, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    int count = 0;
+    for (int y = 0; y < size.bottom; ++y) {
+        for (int x = 0; x < size.right; ++x) {
+            count += GetPixel(dc, x, y) == colour;
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return count;
+}
+
+TEST_F(Win32WindowLayout, CaptionsInTheirColoursAndGreyWhenDisabled) {
+    const COLORREF blue = RGB(0, 0, 255), red = RGB(255, 0, 0);
+    EXPECT_GT(PixelsOfColour(Of(BitBtn1), blue), 10) << "Open";
+    EXPECT_GT(PixelsOfColour(Of(BitBtn2), blue), 10) << "Save";
+    EXPECT_EQ(PixelsOfColour(Of(BitBtn1), red), 0) << "Open";
+    // Disabled at start.
+    EXPECT_EQ(PixelsOfColour(Of(BitBtn4), red), 0) << "Start";
+    EXPECT_EQ(PixelsOfColour(Of(BitBtn5), blue), 0) << "GetSum";
+    form->SetButtonEnabled(form::TButton::BitBtn4, true);
+    form->SetButtonEnabled(form::TButton::BitBtn5, true);
+    form->SetButtonEnabled(form::TButton::BitBtn6, true);
+    EXPECT_GT(PixelsOfColour(Of(BitBtn4), red), 10) << "Start";
+    EXPECT_GT(PixelsOfColour(Of(BitBtn6), red), 10) << "Clear Log";
+    EXPECT_GT(PixelsOfColour(Of(BitBtn5), blue), 10) << "GetSum";
+}
+
+}  // namespace

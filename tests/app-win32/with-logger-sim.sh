@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# with-logger-sim.sh SIMULATOR PORT PREFIX COMMAND...: runs COMMAND (a Windows test program
+# under Wine) with the simulated logger linked as PORT (COMn) of the Wine prefix PREFIX. Tells
+# the program the port, the number of records and where the simulator wrote the capture
+# file that a complete download must produce.
+set -euo pipefail
+sim=$1 port=$2 prefix=$3
+shift 3
+records=120
+
+# Listing the test cases needs no logger.
+case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac
+
+work=$(mktemp -d)
+sim_pid=""
+cleanup() {
+    [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$prefix/dosdevices"
+"$sim" --link "$prefix/dosdevices/${port,,}" --generate "$records" --block-bytes 600 \
+    --expect-capture "$work/expected.TXT" >"$work/sim.out" 2>"$work/sim.err" &
+sim_pid=$!
+for _ in $(seq 200); do
+    grep -q '^READY ' "$work/sim.out" 2>/dev/null && break
+    sleep 0.05
+done
+if ! grep -q '^READY ' "$work/sim.out"; then
+    echo "with-logger-sim: the simulated logger did not start" >&2
+    cat "$work/sim.err" >&2
+    exit 1
+fi
+
+# Wine's Z: drive is the Linux root.
+export TRELVIK_SIM_PORT=$port TRELVIK_SIM_RECORDS=$records
+export TRELVIK_SIM_EXPECTED="Z:${work//\//\\}\\expected.TXT"
+status=0
+"$@" || status=$?
+exit $status
