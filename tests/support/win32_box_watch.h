@@ -65,6 +65,22 @@ private:
         }
         return TRUE;
     }
+    static BOOL CALLBACK FindDefPushButton(HWND child, LPARAM id) {
+        wchar_t name[16] = {};
+        GetClassNameW(child, name, 16);
+        if (_wcsicmp(name, L"Button") == 0 && IsWindowVisible(child) &&
+            (GetWindowLongPtrW(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+            *reinterpret_cast<int*>(id) = GetDlgCtrlID(child);
+            return FALSE;
+        }
+        return TRUE;
+    }
+    // The button that Enter presses, or 0 while the box has not settled on one.
+    static int DefaultButton(HWND box) {
+        int found = 0;
+        EnumChildWindows(box, FindDefPushButton, reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
     static void CALLBACK Check(HWND, UINT, UINT_PTR, DWORD) {
         BoxWatch* watch = current_;
         if (!watch) {
@@ -76,10 +92,10 @@ private:
             return;
         }
         SeenBox& seen = watch->seen_;
-        // The box puts the focus on its default button once it is active; give it a moment.
-        HWND focus = GetFocus();
-        const bool settled = (focus && IsChild(box, focus)) || GetTickCount64() > watch->deadline_;
-        if (!seen.shown && !settled) {
+        // The default button by its style, not by the focus: without a window manager the box
+        // may never be given the focus at all.
+        const int defaultButton = DefaultButton(box);
+        if (!seen.shown && defaultButton == 0 && GetTickCount64() < watch->deadline_) {
             return;
         }
         if (!seen.shown) {
@@ -93,8 +109,7 @@ private:
             seen.cancel = GetDlgItem(box, IDCANCEL) != nullptr;
             seen.yes = GetDlgItem(box, IDYES) != nullptr;
             seen.no = GetDlgItem(box, IDNO) != nullptr;
-            // The button that Enter presses: the one with the focus when the box opens.
-            seen.defaultButton = focus && IsChild(box, focus) ? GetDlgCtrlID(focus) : 0;
+            seen.defaultButton = defaultButton;
         }
         const bool held = watch->until_();
         if (held || GetTickCount64() > watch->deadline_) {
