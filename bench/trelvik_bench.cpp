@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
-#include "app/memo.h"
+#include "app/qt/form1.h"
+#include "app/qt/memo.h"
 #include "platform/tcomm.h"
 #include "support/cpu_time.h"
 #include "support/pty_peer.h"

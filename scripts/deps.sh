@@ -2,7 +2,7 @@
 # Sourced by ./run and ./test.
 
 TRELVIK_PACKAGES=(
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config libcli11-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev googletest
     clang-14 libclang-rt-14-dev

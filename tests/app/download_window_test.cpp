@@ -7,8 +7,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "app/form1.h"
-#include "app/memo.h"
+#include "app/qt/form1.h"
+#include "app/qt/memo.h"
 #include "support/pty_peer.h"
 #include "support/reply_builder.h"
 #include "support/scripted_form.h"

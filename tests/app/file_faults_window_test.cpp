@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <filesystem>
 
-#include "app/form1.h"
-#include "app/memo.h"
+#include "app/qt/form1.h"
+#include "app/qt/memo.h"
 #include "support/pty_peer.h"
 #include "support/read_only_file.h"
 #include "support/reply_builder.h"

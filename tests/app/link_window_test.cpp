@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <thread>
 
-#include "app/form1.h"
-#include "app/memo.h"
+#include "app/qt/form1.h"
+#include "app/qt/memo.h"
 #include "support/pty_peer.h"
 #include "support/reply_builder.h"
 #include "support/scripted_form.h"

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "app/form1.h"
-#include "app/memo.h"
-#include "app/readable_text.h"
+#include "app/qt/form1.h"
+#include "app/qt/memo.h"
+#include "app/qt/readable_text.h"
 #include "support/scripted_form.h"
 #include "support/temp_dir.h"
 

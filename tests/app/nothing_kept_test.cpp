@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/form1.h"
+#include "app/qt/form1.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "app/form1.h"
+#include "app/qt/form1.h"
 #include "support/cpu_time.h"
 #include "support/pty_peer.h"
 #include "support/reply_builder.h"

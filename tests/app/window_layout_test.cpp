@@ -13,8 +13,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "app/form1.h"
-#include "app/memo.h"
+#include "app/qt/form1.h"
+#include "app/qt/memo.h"
 #include "support/scripted_dialogs.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/form1.h"
-#include "app/memo.h"
+#include "app/qt/form1.h"
+#include "app/qt/memo.h"
 #include "support/cpu_time.h"
 #include "support/pty_peer.h"
 #include "support/reply_builder.h"

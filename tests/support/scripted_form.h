@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "app/form1.h"
+#include "app/qt/form1.h"
 #include "support/scripted_dialogs.h"
 
 // Creates the window; `dialogs` is set to its script, which the window owns.

@@ -1,11 +1,11 @@
-#include "app/memo_accessible.h"
+#include "app/qt/memo_accessible.h"
 
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <climits>
 #include <tuple>
 
-#include "app/memo.h"
+#include "app/qt/memo.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QStyleFactory>
 #include <clocale>
 
-#include "app/form1.h"
+#include "app/qt/form1.h"
 #include "platform/app_title.h"
 
 int main(int argc, char* argv[]) {

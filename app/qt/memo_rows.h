@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/sparse_sum.h"
-#include "app/transcript_text.h"
+#include "app/qt/sparse_sum.h"
+#include "app/qt/transcript_text.h"
 
 // Breaks one shown line into rows of at most `width` pixels, `pitch` pixels apart.
 void LayOutRows(QTextLayout& layout, int width, int pitch);

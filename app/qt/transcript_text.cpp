@@ -1,8 +1,8 @@
-#include "app/transcript_text.h"
+#include "app/qt/transcript_text.h"
 
 #include <algorithm>
 
-#include "app/readable_text.h"
+#include "app/qt/readable_text.h"
 
 void TTranscriptText::Add(std::string_view line) {
     const size_t from = bytes_.size();

@@ -1,4 +1,4 @@
-#include "app/memo.h"
+#include "app/qt/memo.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include <climits>
 #include <cmath>
 
-#include "app/memo_accessible.h"
+#include "app/qt/memo_accessible.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/sparse_sum.h"
+#include "app/qt/sparse_sum.h"
 
 class TTranscriptText {
 public:

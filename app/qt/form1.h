@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/qt_ui_dispatcher.h"
+#include "app/qt/qt_ui_dispatcher.h"
 #include "form/controls.h"
 #include "form/form1_core.h"
 #include "platform/dialogs.h"

@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/qt/form1.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,8 +11,8 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 
-#include "app/memo.h"
-#include "app/qt_dialogs.h"
+#include "app/qt/memo.h"
+#include "app/qt/qt_dialogs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/readable_text.h"
+#include "app/qt/readable_text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/memo_rows.h"
+#include "app/qt/memo_rows.h"
 
 #include <QFontMetricsF>
 
-#include "app/readable_text.h"
+#include "app/qt/readable_text.h"
 
 void LayOutRows(QTextLayout& layout, int width, int pitch) {
     QTextOption option;

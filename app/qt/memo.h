@@ -14,8 +14,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/memo_rows.h"
-#include "app/transcript_text.h"
+#include "app/qt/memo_rows.h"
+#include "app/qt/transcript_text.h"
 
 class TMemo : public QAbstractScrollArea {
     Q_OBJECT
