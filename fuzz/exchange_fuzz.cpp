@@ -104,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             m.memo.clear();
         }
         host.writes.clear();
+        host.calls.clear();
         m.BeginEvent();
         std::optional<Bytes> chunk;
         bool failed = false;
