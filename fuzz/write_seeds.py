@@ -60,8 +60,15 @@ SEEDS = {
     + frame(16, b"", command=0x17) + frame(18, b"", command=0x17) + TICKS(12),
     "timeouts": GETSUM + TICKS(12) + TICKS(30) + START + TICKS(11) + short(2, 0, 1)
     + TICKS(30) + START + START,
+    # "Stop" while the first request and then a download request await their replies.
+    "stop": START + START + short(3, 0, 1) + TICKS(12) + START + short(3, 0, 1) + START
+    + data(18, 3, 0, b"no") + TICKS(30),
     "counter_wraps": SEQ(254) + START + short(7, 0, 1) + data(18, 7, 255, b"a")
     + data(18, 7, 0, b"b") + data(18, 7, 0, b"c") + short(7, 0, 0),
+    # The largest reply behind four stray bytes: it ends on the last of the buffer's 2052
+    # bytes. The input ends inside the frame, so its fields and records are zeros.
+    "full_buffer": START + bytes([1, 4]) + b"\x11\x22\x33\x44"
+    + bytes([LENGTHS.index(2048), 0, 0x5A, 0]),
     # The hostile framing cases: stray opener pair, lengths beyond the chunk, a length whose
     # end would wrap at 16 bits onto a CR LF near the start, a split reply, an oversized chunk.
     "hostile_framing": START + short(0x5A, 0, 1)

@@ -128,6 +128,38 @@ INSTANTIATE_TEST_SUITE_P(Blocks, LastBlockTest,
                                          LastBlockCase{"AfterWrap_00_vs_FF", 0, 255, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The first reply's block number is never compared: the download's first request is a plain
+// read, also when that number equals the counter the answered request carried.
+struct FirstReplyCase {
+    const char* name;
+    uint8_t seq;  // the counter of the first request
+    uint8_t replyBlock;
+    bool data;  // a data reply rather than a short one
+};
+
+class FirstRequestOfADownload : public Download,
+                                public testing::WithParamInterface<FirstReplyCase> {};
+
+TEST_P(FirstRequestOfADownload, IsAPlainReadWhateverTheFirstReplysBlock) {
+    x.BlockSeq = GetParam().seq;
+    host.caption = "Start";
+    x.BitBtn4Click();
+    Feed(GetParam().data ? DataReply(0x5A, GetParam().replyBlock, 1, "r")
+                         : ShortReply(0x5A, GetParam().replyBlock, 1));
+    const uint8_t next = static_cast<uint8_t>(GetParam().seq + 1);
+    ASSERT_EQ(host.writes.size(), 2u);
+    EXPECT_EQ(host.writes[1], RequestFrame(0x5A, next, 0x00, 0x00));
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, FirstRequestOfADownload,
+                         testing::Values(FirstReplyCase{"Equal_00", 0, 0, false},
+                                         FirstReplyCase{"Equal_07", 7, 7, false},
+                                         FirstReplyCase{"RaisedValue_08", 7, 8, false},
+                                         FirstReplyCase{"Equal_FF", 255, 255, false},
+                                         FirstReplyCase{"RaisedWrapped_00", 255, 0, false},
+                                         FirstReplyCase{"DataReplyEqual_07", 7, 7, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(Download, EmptyBlockGivesAnEmptyLineAndABareCrLf) {
     CaptureTo(dir / "c.TXT");
     Begin();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "COM/exchange.h"
 #include "support/fake_host.h"
 #include "support/reply_builder.h"
@@ -102,6 +104,19 @@ TEST_F(Exchange, GetSumAnsweredAfterTheResendStillCounts) {
     EXPECT_EQ(x.LinkState, Idle);
 }
 
+TEST_F(Exchange, ReplyFillingAll2052BytesOfTheReceiveBufferIsTaken) {
+    // Four stray bytes, then a 2048-byte log reply that ends on the buffer's last byte.
+    const Bytes reply = DataReply(0x21, 3, 4321, std::string(2048 - 16, 'r'));
+    ASSERT_EQ(reply.size(), 2048u);
+    Bytes chunk(4 + reply.size(), 0x11);
+    std::copy(reply.begin(), reply.end(), chunk.begin() + 4);
+    x.BitBtn5Click();
+    Feed(chunk);
+    EXPECT_EQ(host.edit1, "4321");
+    EXPECT_EQ(x.LinkState, Idle);
+    EXPECT_EQ(x.ReplyTag, 0x21);
+}
+
 TEST_F(Exchange, LogReplyOfLength14IsIgnoredAndTheTimerRunsOn) {
     x.BitBtn5Click();
     Tick(5);
@@ -192,7 +207,7 @@ TEST_F(Exchange, StartPressedInAnyStateBeginsAnew) {
     x.BitBtn4Click();
     EXPECT_EQ(x.LinkState, RequestSent);
     EXPECT_EQ(x.ReplyTimer, 12);
-    EXPECT_EQ(x.PendingOp, OpStart);
+    EXPECT_EQ(x.PendingOp, 0);
     EXPECT_EQ(host.writes.back(), RequestFrame(0, 0));
 }
 

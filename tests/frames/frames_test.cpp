@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "COM/command_frame.h"
@@ -13,7 +14,7 @@
 namespace {
 
 uint16_t Crc(const std::string& text) {
-    uint16_t crc = com::kCrcInit;
+    uint16_t crc = 0xFFFF;
     for (char c : text) crc = com::CrcStep(crc, static_cast<uint8_t>(c));
     return crc;
 }
@@ -25,7 +26,7 @@ TEST(Crc16, CheckValueOfTheNineDigits) {
 TEST(Crc16, RunningValuesWhileTheTestFrameIsBuilt) {
     const uint16_t expected[] = {0xA934, 0x5807, 0xDCFD, 0x66D8, 0xB6B6};
     const uint8_t bytes[] = {0x40, 0x40, 0x00, 0x09, 0x17};
-    uint16_t crc = com::kCrcInit;
+    uint16_t crc = 0xFFFF;
     for (size_t i = 0; i < std::size(bytes); ++i) {
         crc = com::CrcStep(crc, bytes[i]);
         EXPECT_EQ(crc, expected[i]) << "after byte " << i;
@@ -82,7 +83,7 @@ TEST(CommandFrame, MarkerBytesMatchTheReferenceCrc) {
 TEST(CommandFrame, LargestPayloadFillsTxFrameExactly) {
     FakeHost host;
     com::TCommandFramer framer(host);
-    Bytes payload(com::kMaxPayload);
+    Bytes payload(2042);
     std::iota(payload.begin(), payload.end(), uint8_t{0});
     framer.SendCommand(payload);
     ASSERT_EQ(host.writes.size(), 1u);
@@ -97,7 +98,7 @@ TEST(CommandFrame, LargestPayloadFillsTxFrameExactly) {
 TEST(CommandFrame, OversizedPayloadIsRefusedAndNothingWritten) {
     FakeHost host;
     com::TCommandFramer framer(host);
-    framer.SendCommand(Bytes(com::kMaxPayload + 1, 0x55));
+    framer.SendCommand(Bytes(2043, 0x55));
     EXPECT_TRUE(host.writes.empty());
     EXPECT_EQ(framer.TxFrame[0], 0x00);
 }
@@ -166,6 +167,24 @@ INSTANTIATE_TEST_SUITE_P(
                              "24 24 00 0B 17 01 02 03 04 0D 0A"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ReplyBuffer, FrameEndingAtTheLastOfTheBuffers2052BytesIsFound) {
+    // Four bytes ahead of the largest frame a chunk can bring: all 2052 bytes are kept.
+    Bytes payload(7 + 2032 + 1, 'r');
+    std::copy_n(Hex("90 01 02 00 00 00 07").begin(), 7, payload.begin());
+    const Bytes frame = ReplyFrame(payload);
+    ASSERT_EQ(frame.size(), 2048u);
+    Bytes chunk(4 + frame.size(), 0x11);
+    std::copy(frame.begin(), frame.end(), chunk.begin() + 4);
+    com::TReplyBuffer rx;
+    rx.Fill(chunk.data(), chunk.size());
+    EXPECT_EQ(rx.RxCount, 2052);
+    EXPECT_EQ(rx.FindReply(0), 6);
+    chunk.insert(chunk.begin(), 0x55);  // one byte more: the frame's LF falls outside
+    rx.Fill(chunk.data(), chunk.size());
+    EXPECT_EQ(rx.RxCount, 2052);
+    EXPECT_EQ(rx.FindReply(0), 0);
+}
+
 TEST(ReplyBuffer, ChunkLongerThanTheBufferIsCutToIt) {
     // No serial layer here delivers more than 2048 bytes; if one did, nothing may be copied
     // past the buffer, and only the bytes that fit are judged.
@@ -174,7 +193,7 @@ TEST(ReplyBuffer, ChunkLongerThanTheBufferIsCutToIt) {
     std::copy(frame.begin(), frame.end(), chunk.begin() + 100);
     com::TReplyBuffer rx;
     rx.Fill(chunk.data(), chunk.size());
-    EXPECT_EQ(rx.RxCount, com::kRxBufferSize);
+    EXPECT_EQ(rx.RxCount, 2052);
     EXPECT_EQ(rx.FindReply(0), 102);
 }
 
