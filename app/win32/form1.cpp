@@ -140,6 +140,20 @@ void TForm1::Show(int showCommand) {
     }
 }
 
+// Where the frame is not drawn at the window's DPI (as in Wine), the frame for that DPI leaves
+// the client area off by the difference.
+void TForm1::FitClientArea() {
+    RECT client{}, frame{};
+    GetClientRect(hwnd_, &client);
+    GetWindowRect(hwnd_, &frame);
+    const int wideBy = Scaled(kClientWidth, dpi_) - client.right;
+    const int highBy = Scaled(kClientHeight, dpi_) - client.bottom;
+    if (wideBy != 0 || highBy != 0) {
+        SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left + wideBy,
+                     frame.bottom - frame.top + highBy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 SIZE TForm1::FrameSize(UINT dpi) const {
     return FrameSizeForClient({Scaled(kClientWidth, dpi), Scaled(kClientHeight, dpi)}, kWindowStyle,
                               0, dpi);
@@ -324,6 +338,7 @@ LRESULT TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                          suggested.right - suggested.left, suggested.bottom - suggested.top,
                          SWP_NOZORDER | SWP_NOACTIVATE);
             ApplyDpi(HIWORD(wParam));
+            FitClientArea();
             InvalidateRect(hwnd_, nullptr, TRUE);
             return 0;
         }

@@ -72,6 +72,7 @@ private:
     void ApplyDpi(UINT dpi);
     void SizeComboBox();
     SIZE FrameSize(UINT dpi) const;
+    void FitClientArea();
     bool OnTab(const MSG& message);
     bool OnEnter(const MSG& message);
     void ShowFocusMarks();
