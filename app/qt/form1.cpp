@@ -13,6 +13,7 @@
 
 #include "app/qt/memo.h"
 #include "app/qt/qt_dialogs.h"
+#include "app/qt/read_only_edit_accessible.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ QPushButton* Button(QWidget* parent, const char* caption, int left, int top, int
 }
 
 QLineEdit* ReadOnlyEdit(QWidget* parent, int left, int top, int width, int height) {
+    InstallReadOnlyEditAccessible();
     auto* edit = Place(new QLineEdit(parent), left, top, width, height);
     edit->setReadOnly(true);
     edit->setFont(SansFont(13, false));

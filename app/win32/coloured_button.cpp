@@ -1,6 +1,10 @@
 #include "app/win32/coloured_button.h"
 
+#include <commctrl.h>
+
 #include <string>
+
+#include "app/win32/dpi.h"
 
 namespace {
 
@@ -16,7 +20,19 @@ void DrawCaption(HDC dc, const std::wstring& text, RECT area, COLORREF colour) {
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
+LRESULT CALLBACK PressingProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR) {
+    if (message == WM_LBUTTONDBLCLK) {
+        message = WM_LBUTTONDOWN;
+    }
+    return DefSubclassProc(button, message, wParam, lParam);
+}
+
 }  // namespace
+
+void PressAtEveryClick(HWND button) {
+    SetWindowSubclass(button, PressingProc, 0, 0);
+}
 
 void DrawColouredButton(const DRAWITEMSTRUCT& item, COLORREF caption) {
     HDC dc = item.hDC;
@@ -30,13 +46,14 @@ void DrawColouredButton(const DRAWITEMSTRUCT& item, COLORREF caption) {
     SetBkMode(dc, TRANSPARENT);
     const std::wstring text = CaptionOf(item.hwndItem);
     RECT area = item.rcItem;
+    const int shift = Scaled(1, DpiOfWindow(item.hwndItem));
     if (pushed) {
-        OffsetRect(&area, 1, 1);
+        OffsetRect(&area, shift, shift);
     }
     if (disabled) {
         // Engraved, as the system greys a caption.
         RECT highlight = area;
-        OffsetRect(&highlight, 1, 1);
+        OffsetRect(&highlight, shift, shift);
         DrawCaption(dc, text, highlight, GetSysColor(COLOR_BTNHIGHLIGHT));
         DrawCaption(dc, text, area, GetSysColor(COLOR_GRAYTEXT));
     } else {
@@ -46,7 +63,8 @@ void DrawColouredButton(const DRAWITEMSTRUCT& item, COLORREF caption) {
 
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
         RECT focus = item.rcItem;
-        InflateRect(&focus, -4, -4);
+        const int inset = Scaled(4, DpiOfWindow(item.hwndItem));
+        InflateRect(&focus, -inset, -inset);
         DrawFocusRect(dc, &focus);
     }
 }

@@ -3,9 +3,11 @@
 #include <commctrl.h>
 
 #include "app/win32/coloured_button.h"
+#include "app/win32/dpi.h"
 #include "app/win32/fonts.h"
 #include "app/win32/wide_text.h"
 #include "app/win32/win32_dialogs.h"
+#include "platform/app_title.h"
 
 using namespace form1_design;
 
@@ -15,7 +17,8 @@ constexpr wchar_t kWindowClass[] = L"TForm1";
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr UINT_PTR kTimer1 = 1;
 constexpr int kFirstControlId = 100;
-constexpr int kAppIcon = 1;  // in trelvik.rc
+constexpr int kAppIcon = 1;                 // in trelvik.rc
+constexpr UINT kGetDpiScaledSize = 0x02E4;  // WM_GETDPISCALEDSIZE, Windows 10 1703 and later
 
 ATOM RegisterWindowClass(HINSTANCE instance, WNDPROC proc) {
     WNDCLASSEXW windowClass{};
@@ -32,17 +35,34 @@ ATOM RegisterWindowClass(HINSTANCE instance, WNDPROC proc) {
     return RegisterClassExW(&windowClass);
 }
 
-// The outer rectangle of a window with the design's client area, centred in the work area.
-RECT CentredFrame() {
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+HICON AppIcon(HINSTANCE instance, int size) {
+    return static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(kAppIcon), IMAGE_ICON, size, size, LR_SHARED));
+}
+
+// The work area of the monitor that holds most of `window`.
+RECT WorkAreaOf(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    if (GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
+        return monitor.rcWork;
+    }
     RECT desktop{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    const int left = desktop.left + (desktop.right - desktop.left - width) / 2;
-    const int top = desktop.top + (desktop.bottom - desktop.top - height) / 2;
-    return {left, top, left + width, top + height};
+    return desktop;
+}
+
+void InitCommonControlsOnce() {
+    static const bool done = [] {
+        INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES};
+        return InitCommonControlsEx(&classes) != FALSE;
+    }();
+    (void)done;
+}
+
+bool IsButton(TControl control) {
+    const TKind kind = kControls[control].kind;
+    return kind == TKind::Button || kind == TKind::ColouredButton;
 }
 
 std::wstring TextOf(HWND window) {
@@ -62,16 +82,29 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs, bool endsProgram)
         ownDialogs_ = own.get();
         dialogs_ = std::move(own);
     }
+    InitCommonControlsOnce();
     HINSTANCE instance = GetModuleHandleW(nullptr);
     static const ATOM windowClass = RegisterWindowClass(instance, WindowProc);
-    const RECT frame = CentredFrame();
+    application_ = std::make_unique<TApplicationWindow>(
+        WideFromAnsi(platform::ApplicationTitle()), AppIcon(instance, 32), AppIcon(instance, 16));
+    // Created first and then placed: its DPI is that of the monitor it is created on.
     CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(windowClass)), L"",
-                    kWindowStyle, frame.left, frame.top, frame.right - frame.left,
-                    frame.bottom - frame.top, nullptr, nullptr, instance, this);
+                    kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight,
+                    application_->Handle(), nullptr, instance, this);
+    application_->SetMainWindow(hwnd_);
+    dpi_ = DpiOfWindow(hwnd_);
+    const SIZE frame = FrameSize(dpi_);
+    const RECT desktop = WorkAreaOf(hwnd_);
+    SetWindowPos(hwnd_, nullptr, desktop.left + (desktop.right - desktop.left - frame.cx) / 2,
+                 desktop.top + (desktop.bottom - desktop.top - frame.cy) / 2, frame.cx, frame.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
     if (ownDialogs_) {
         ownDialogs_->SetOwner(hwnd_);
     }
     CreateControls();
+    // As a dialog box starts: focus marks hidden until the keyboard is used, unless the user
+    // asked to see them always.
+    SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
     core_ = std::make_unique<form::TForm1Core>(*this, *dialogs_, dispatcher_);
     SetTimer(hwnd_, kTimer1, kTimerIntervalMs, nullptr);
 }
@@ -82,6 +115,7 @@ TForm1::~TForm1() {
     if (IsWindow(hwnd_)) {
         DestroyWindow(hwnd_);
     }
+    application_.reset();
     for (HFONT font : fonts_) {
         DeleteObject(font);
     }
@@ -89,20 +123,54 @@ TForm1::~TForm1() {
 }
 
 void TForm1::Show(int showCommand) {
-    ShowWindow(hwnd_, showCommand);
+    if (showCommand == SW_SHOWDEFAULT) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        GetStartupInfoW(&startup);
+        showCommand = startup.dwFlags & STARTF_USESHOWWINDOW ? startup.wShowWindow : SW_SHOWNORMAL;
+    }
+    const bool minimised = showCommand == SW_MINIMIZE || showCommand == SW_SHOWMINIMIZED ||
+                           showCommand == SW_SHOWMINNOACTIVE || showCommand == SW_FORCEMINIMIZE;
+    application_->Show(false);
+    // The window has no maximised state; a minimised start minimises the task-bar entry.
+    ShowWindow(hwnd_, minimised ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
     UpdateWindow(hwnd_);
+    if (minimised) {
+        application_->Minimise();
+    }
+}
+
+// Where the frame is not drawn at the window's DPI (as in Wine), the frame for that DPI leaves
+// the client area off by the difference.
+void TForm1::FitClientArea() {
+    RECT client{}, frame{};
+    GetClientRect(hwnd_, &client);
+    GetWindowRect(hwnd_, &frame);
+    const int wideBy = Scaled(kClientWidth, dpi_) - client.right;
+    const int highBy = Scaled(kClientHeight, dpi_) - client.bottom;
+    if (wideBy != 0 || highBy != 0) {
+        SetWindowPos(hwnd_, nullptr, 0, 0, frame.right - frame.left + wideBy,
+                     frame.bottom - frame.top + highBy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+SIZE TForm1::FrameSize(UINT dpi) const {
+    return FrameSizeForClient({Scaled(kClientWidth, dpi), Scaled(kClientHeight, dpi)}, kWindowStyle,
+                              0, dpi);
 }
 
 void TForm1::CreateControls() {
     for (int i = 0; i < kControlCount; ++i) {
         const auto control = static_cast<TControl>(i);
         controls_[i] = CreateControl(control);
-        fonts_[i] = CreateSansFont(kControls[i].fontPixels, kControls[i].bold);
-        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(fonts_[i]), FALSE);
+        if (kControls[i].kind == TKind::ColouredButton) {
+            PressAtEveryClick(controls_[i]);
+        }
         // A control created later lies above the earlier ones; the tab order is kept apart.
         SetWindowPos(controls_[i], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     SetUpComboBox();
+    ApplyDpi(dpi_);
     memo_ = std::make_unique<TMemo>(controls_[Memo1]);
     SendMessageW(controls_[CheckBox2], BM_SETCHECK, BST_CHECKED, 0);
 }
@@ -112,13 +180,10 @@ HWND TForm1::CreateControl(TControl control) {
     const wchar_t* windowClass = L"BUTTON";
     DWORD style = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS;
     DWORD extended = 0;
-    int height = design.height;
     switch (design.kind) {
         case TKind::ComboBox:
             windowClass = L"COMBOBOX";
             style |= CBS_DROPDOWNLIST | WS_VSCROLL;
-            // The height given to a drop-down list is that of the field and the opened list.
-            height += kComboVisibleItems * kComboItemHeight + 2;
             break;
         case TKind::Memo:
             windowClass = TMemo::WindowClass();
@@ -146,8 +211,9 @@ HWND TForm1::CreateControl(TControl control) {
     if (!design.enabled) {
         style |= WS_DISABLED;
     }
+    // Placed by ApplyDpi.
     return CreateWindowExW(extended, windowClass, design.text, style, design.left, design.top,
-                           design.width, height, hwnd_,
+                           design.width, design.height, hwnd_,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + control)),
                            GetModuleHandleW(nullptr), nullptr);
 }
@@ -158,13 +224,20 @@ void TForm1::SetUpComboBox() {
         const std::wstring item = L"COM" + std::to_wstring(n);
         SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
     }
+    SendMessageW(combo, CB_SETMINVISIBLE, kComboVisibleItems, 0);
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+}
+
+void TForm1::SizeComboBox() {
+    HWND combo = controls_[ComboBox1];
+    const int itemHeight = Scaled(kComboItemHeight, dpi_);
+    SendMessageW(combo, CB_SETITEMHEIGHT, 0, itemHeight);
     // On the list itself: Wine's combo box sets the items' height only when it draws them.
     COMBOBOXINFO info{};
     info.cbSize = sizeof info;
     if (GetComboBoxInfo(combo, &info)) {
-        SendMessageW(info.hwndList, LB_SETITEMHEIGHT, 0, kComboItemHeight);
+        SendMessageW(info.hwndList, LB_SETITEMHEIGHT, 0, itemHeight);
     }
-    SendMessageW(combo, CB_SETMINVISIBLE, kComboVisibleItems, 0);
     // The field's height follows from its font; make the closed box as high as designed.
     // Measured, since the borders around the field vary, and Wine reads back a field height
     // two pixels off the one it was given.
@@ -172,14 +245,34 @@ void TForm1::SetUpComboBox() {
     for (int attempt = 0; attempt < 3; ++attempt) {
         RECT box{};
         GetWindowRect(combo, &box);
-        const int missing = kControls[ComboBox1].height - (box.bottom - box.top);
+        const int missing = Scaled(kControls[ComboBox1].height, dpi_) - (box.bottom - box.top);
         if (missing == 0) {
             break;
         }
         field += missing;
         SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
     }
-    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+}
+
+void TForm1::ApplyDpi(UINT dpi) {
+    dpi_ = dpi;
+    for (int i = 0; i < kControlCount; ++i) {
+        const TControlDesign& design = kControls[i];
+        HFONT font = CreateSansFont(Scaled(design.fontPixels, dpi), design.bold);
+        SendMessageW(controls_[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        if (fonts_[i]) {
+            DeleteObject(fonts_[i]);
+        }
+        fonts_[i] = font;
+        int height = Scaled(design.height, dpi);
+        if (design.kind == TKind::ComboBox) {
+            // The height given to a drop-down list is that of the field and the opened list.
+            height += kComboVisibleItems * Scaled(kComboItemHeight, dpi) + Scaled(2, dpi);
+        }
+        SetWindowPos(controls_[i], nullptr, Scaled(design.left, dpi), Scaled(design.top, dpi),
+                     Scaled(design.width, dpi), height, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SizeComboBox();
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -228,6 +321,27 @@ LRESULT TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SETFOCUS:
             RestoreFocus();
             return 0;
+        case WM_SYSCOMMAND:
+            // Minimised, the program is its task-bar entry; the system hides this window.
+            if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+                application_->Minimise();
+                return 0;
+            }
+            break;
+        case kGetDpiScaledSize: {
+            *reinterpret_cast<SIZE*>(lParam) = FrameSize(static_cast<UINT>(LOWORD(wParam)));
+            return TRUE;
+        }
+        case WM_DPICHANGED: {
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(hwnd_, nullptr, suggested.left, suggested.top,
+                         suggested.right - suggested.left, suggested.bottom - suggested.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            ApplyDpi(HIWORD(wParam));
+            FitClientArea();
+            InvalidateRect(hwnd_, nullptr, TRUE);
+            return 0;
+        }
         case WM_DESTROY:
             KillTimer(hwnd_, kTimer1);
             if (endsProgram_) {
@@ -285,9 +399,38 @@ void TForm1::RestoreFocus() {
 }
 
 bool TForm1::PreTranslateMessage(const MSG& message) {
-    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) {
-        return false;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_TAB) {
+        return OnTab(message);
     }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+        return OnEnter(message);
+    }
+    if (message.message == WM_SYSKEYDOWN && message.wParam == VK_MENU) {
+        ShowFocusMarks();
+    }
+    return false;
+}
+
+void TForm1::ShowFocusMarks() {
+    SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
+                 0);
+}
+
+// As a dialog box's push button: Enter presses it once, however long the key is held.
+bool TForm1::OnEnter(const MSG& message) {
+    for (int i = 0; i < kControlCount; ++i) {
+        if (message.hwnd == controls_[i] && IsButton(static_cast<TControl>(i))) {
+            const bool repeat = message.lParam & (1 << 30);
+            if (!repeat && IsWindowEnabled(message.hwnd) && IsWindowVisible(message.hwnd)) {
+                OnCommand(kFirstControlId + i, BN_CLICKED);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TForm1::OnTab(const MSG& message) {
     int current = -1;
     for (int i = 0; i < kControlCount; ++i) {
         if (message.hwnd == controls_[i] || IsChild(controls_[i], message.hwnd)) {
@@ -297,6 +440,7 @@ bool TForm1::PreTranslateMessage(const MSG& message) {
     if (current < 0) {
         return false;
     }
+    ShowFocusMarks();
     const int step = GetKeyState(VK_SHIFT) < 0 ? kControlCount - 1 : 1;
     for (int next = (current + step) % kControlCount; next != current;
          next = (next + step) % kControlCount) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/win32/application_window.h"
 #include "app/win32/form1_design.h"
 #include "app/win32/memo.h"
 #include "form/controls.h"
@@ -34,11 +35,15 @@ public:
     TForm1& operator=(const TForm1&) = delete;
 
     void Show(int showCommand);
-    // Keys that move between the controls; true when `message` was taken. For the message
-    // loop, before it translates and dispatches.
+    // The keys of a dialog box that the window handles itself: Tab and Shift+Tab in the
+    // designed order, Enter on a button. True when `message` was taken. For the message loop,
+    // before it translates and dispatches.
     bool PreTranslateMessage(const MSG& message);
 
     HWND Handle() const { return hwnd_; }
+    // The hidden owner that stands for the program in the task bar.
+    HWND ApplicationHandle() const { return application_->Handle(); }
+    UINT Dpi() const { return dpi_; }
     HWND Control(form1_design::TControl control) const { return controls_[control]; }
     TMemo& Transcript() { return *memo_; }
     form::TForm1Core& Core() { return *core_; }
@@ -63,6 +68,14 @@ private:
     void CreateControls();
     HWND CreateControl(form1_design::TControl control);
     void SetUpComboBox();
+    // Places, sizes and fonts of the design at `dpi`.
+    void ApplyDpi(UINT dpi);
+    void SizeComboBox();
+    SIZE FrameSize(UINT dpi) const;
+    void FitClientArea();
+    bool OnTab(const MSG& message);
+    bool OnEnter(const MSG& message);
+    void ShowFocusMarks();
     void OnCommand(int id, int code);
     LRESULT OnControlColour(HDC dc, HWND control);
     void RestoreFocus();
@@ -70,7 +83,9 @@ private:
     HWND BoxOf(form::TCheckBox box) const;
 
     bool endsProgram_;
+    std::unique_ptr<TApplicationWindow> application_;
     HWND hwnd_ = nullptr;
+    UINT dpi_ = 96;
     HWND lastFocus_ = nullptr;
     std::array<HWND, form1_design::kControlCount> controls_{};
     std::array<HFONT, form1_design::kControlCount> fonts_{};

@@ -51,7 +51,8 @@ std::optional<std::string> TWin32Dialogs::AskSaveFileName(
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = kMaxPath;
     // No default extension and no overwrite prompt: the window's rules decide both.
-    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+    // Keeps the chosen file out of the recent list of the shell; the dialog keeps its own.
+    dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_DONTADDTORECENT;
     if (!GetSaveFileNameW(&dialog)) {
         return std::nullopt;  // cancelled, or the dialog could not be shown
     }

@@ -5,6 +5,7 @@
 #include "support/qt_print.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -148,6 +149,21 @@ TEST_F(WindowLayout, InitialStateOfTheLinkAndTheLists) {
     EXPECT_EQ(form.Core().SaveDialog1.Filter, "TXT Files|*.TXT");
     EXPECT_EQ(form.Core().Exchange().LinkState, com::Idle);
     EXPECT_EQ(form.Core().Exchange().BlockSeq, 0);
+}
+
+// Screen readers see what the user can do with them: read, select and copy, not type.
+TEST_F(WindowLayout, TheSingleLineBoxesAreReadOnlyTextForScreenReaders) {
+    for (QLineEdit* box : {form.IN_CMD, form.Edit1}) {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_TRUE(accessible->state().readOnly);
+        EXPECT_FALSE(accessible->state().editable);
+        EXPECT_FALSE(accessible->state().multiLine);
+        box->setText("COM7 text");
+        ASSERT_NE(accessible->textInterface(), nullptr);
+        EXPECT_EQ(accessible->textInterface()->text(0, -1), "COM7 text");
+        EXPECT_EQ(accessible->text(QAccessible::Value), "COM7 text");
+    }
 }
 
 TEST_F(WindowLayout, OpenedPortListShowsSixteenItemsOfTwentyPixels) {
