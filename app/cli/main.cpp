@@ -46,8 +46,9 @@ int main(int argc, char** argv) {
     cli::TCliSession session(MainLoop());
     const std::string program = session.ProgramName();
 
-    CLI::App app{program + ": a GPS data logger's track log, total and clearing over a serial "
-                           "line, as the Trelvik window does them.",
+    CLI::App app{program +
+                     ": a GPS data logger's track log, total and clearing over a serial "
+                     "line, as the Trelvik window does them.",
                  program};
     app.set_version_flag("--version", program + " " TRELVIK_VERSION);
     app.require_subcommand(1);
@@ -59,8 +60,9 @@ int main(int argc, char** argv) {
     const std::string portHelp = "the port: COMn as the window maps it, " + cli::PortArgumentHelp();
     std::string port;
 
-    CLI::App* ports = app.add_subcommand("ports", "list COM1 to COM32, what each opens here, "
-                                                  "and the serial devices found");
+    CLI::App* ports = app.add_subcommand("ports",
+                                         "list COM1 to COM32, what each opens here, "
+                                         "and the serial devices found");
     std::string linkName, linkDevice;
     CLI::App* link = nullptr;
     if (cli::CanLinkPorts()) {
@@ -73,9 +75,10 @@ int main(int argc, char** argv) {
     CLI::App* sum = app.add_subcommand("sum", "print the logger's total, as Edit1 shows it");
     sum->add_option("--port,-p", port, portHelp)->required();
 
-    CLI::App* download = app.add_subcommand(
-        "download", "download the track log: the transcript (start line, records, end line) "
-                    "to standard output or --output");
+    CLI::App* download =
+        app.add_subcommand("download",
+                           "download the track log: the transcript (start line, records, end line) "
+                           "to standard output or --output");
     download->add_option("--port,-p", port, portHelp)->required();
     std::string capture, output;
     download->add_option("--capture,-c", capture,
@@ -85,8 +88,8 @@ int main(int argc, char** argv) {
                          "write the transcript to FILE, as the window's Save, instead of "
                          "standard output");
 
-    CLI::App* clear = app.add_subcommand(
-        "clear-log", "erase the logger's track log after the window's question");
+    CLI::App* clear =
+        app.add_subcommand("clear-log", "erase the logger's track log after the window's question");
     clear->add_option("--port,-p", port, portHelp)->required();
     bool yes = false;
     clear->add_flag("--yes,-y", yes, "answer the question Yes; needed without a terminal");
@@ -156,8 +159,9 @@ int main(int argc, char** argv) {
             return answer;
         };
     } else {
-        session.Fail("clear-log: no terminal to ask \"Readlly Clear Track Log?\"; give --yes "
-                     "to erase the track log");
+        session.Fail(
+            "clear-log: no terminal to ask \"Readlly Clear Track Log?\"; give --yes "
+            "to erase the track log");
         return cli::kUsage;
     }
     return session.ClearLog(*name, ask);

@@ -11,9 +11,9 @@ namespace cli {
 struct TProgress {
     std::string port;
     uint64_t blocks = 0;
-    uint64_t bytes = 0;   // as received from the port
-    double seconds = 0;   // since "Start"
-    std::string edit1;    // the logger's number, as Edit1 shows it
+    uint64_t bytes = 0;  // as received from the port
+    double seconds = 0;  // since "Start"
+    std::string edit1;   // the logger's number, as Edit1 shows it
 };
 
 // "COM1  42 blocks  86,016 bytes  3.6 kB/s  0:24  total 12345"
@@ -27,8 +27,8 @@ class TProgressLine {
 public:
     TProgressLine(std::FILE* stream, int columns, std::string clearToEnd);
 
-    void Show(const std::string& text);  // only when the text changed
-    void Hide();                          // an empty line, so other output can go there
+    void Show(const std::string& text);    // only when the text changed
+    void Hide();                           // an empty line, so other output can go there
     void Finish(const std::string& text);  // the last text, and a line end
 
 private:

@@ -85,8 +85,7 @@ public:
         errPath_ = stem + ".err";
         args.insert(args.begin(), TRELVIK_CLI_PATH);
         std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
+        for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -120,7 +119,8 @@ public:
     // True once the child has ended; polls for at most `timeoutMs`, calling `meanwhile`.
     template <typename Meanwhile>
     bool Wait(int timeoutMs, Meanwhile meanwhile) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (pid_ > 0) {
             int status = 0;
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {

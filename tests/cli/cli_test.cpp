@@ -239,8 +239,7 @@ TEST_F(Cli, HangUpMidDownloadStopsWithoutTheEndLine) {
     ExpectOneErrorLine(cli->Err(), "without its end line");
     const std::string capture = ReadFile(dir / "track.TXT");
     std::string fourBlocks;
-    for (const auto& reply : DataReplies())
-        fourBlocks += CaptureOfReply(reply);
+    for (const auto& reply : DataReplies()) fourBlocks += CaptureOfReply(reply);
     EXPECT_EQ(DataReplies().size(), 4u);
     EXPECT_EQ(capture, fourBlocks);
     EXPECT_EQ(Expected().rfind(capture, 0), 0u);
@@ -258,8 +257,8 @@ TEST_F(Cli, CaptureFileThatCannotBeCreatedStopsBeforeAnythingIsSent) {
     StartSim({"--generate", "50"});
     auto cli = Run({"download", "--port", "COM1", "--capture", dir / "no-such-folder/track"});
     EXPECT_EQ(cli->ExitCode(), 5);
-    ExpectOneErrorLine(cli->Err(),
-                       "capture file " + (dir / "no-such-folder/track.TXT") + ": Invalid filename.");
+    ExpectOneErrorLine(
+        cli->Err(), "capture file " + (dir / "no-such-folder/track.TXT") + ": Invalid filename.");
     EXPECT_TRUE(Frames("HOST").empty());
 }
 
@@ -267,8 +266,8 @@ TEST_F(Cli, OutputFileThatCannotBeCreatedIsAFileError) {
     StartSim({"--generate", "50"});
     auto cli = Run({"download", "--port", "COM1", "--output", dir / "no-such-folder/out"});
     EXPECT_EQ(cli->ExitCode(), 5);
-    ExpectOneErrorLine(cli->Err(), "output file " + (dir / "no-such-folder/out") +
-                                       ": Invalid filename.");
+    ExpectOneErrorLine(cli->Err(),
+                       "output file " + (dir / "no-such-folder/out") + ": Invalid filename.");
     EXPECT_TRUE(Frames("HOST").empty());
 }
 
@@ -386,8 +385,7 @@ TEST_F(Cli, UsageErrorsAreOneLineAndExitTwo) {
     };
     for (const auto& args : cases) {
         std::string joined;
-        for (const auto& a : args)
-            joined += a + " ";
+        for (const auto& a : args) joined += a + " ";
         SCOPED_TRACE(joined);
         auto cli = Run(args);
         EXPECT_EQ(cli->ExitCode(), 2);

@@ -83,8 +83,8 @@ void ListPorts(std::ostream& out) {
         std::string padded = "COM" + std::to_string(n);
         padded.resize(7, ' ');
         const auto it = reported.find(n);
-        out << padded << (it == reported.end() ? "absent        " : "present       ") << "\\\\.\\COM"
-            << n << (it == reported.end() ? "" : " -> " + it->second) << '\n';
+        out << padded << (it == reported.end() ? "absent        " : "present       ")
+            << "\\\\.\\COM" << n << (it == reported.end() ? "" : " -> " + it->second) << '\n';
     }
     out << "\nCOM ports the system reports:" << (reported.empty() ? " none\n" : "\n");
     for (const auto& [number, device] : reported) {

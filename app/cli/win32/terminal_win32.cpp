@@ -27,8 +27,7 @@ void PrepareStandardStreams() {
     DWORD mode = 0;
     const HANDLE error = Handle(TStream::Error);
     if (::GetConsoleMode(error, &mode)) {
-        virtualTerminal =
-            ::SetConsoleMode(error, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+        virtualTerminal = ::SetConsoleMode(error, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
     }
 }
 
