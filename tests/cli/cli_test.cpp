@@ -41,12 +41,10 @@ size_t Count(const std::string& text, const std::string& piece) {
 
 class Cli : public testing::Test {
 protected:
-    void StartSim(std::vector<std::string> args, bool fullSpeed = true,
-                  const std::string& port = "COM1") {
-        args.insert(args.end(), {"--log", logPath, "--expect-capture", expectPath});
-        if (fullSpeed)
-            args.push_back("--full-speed");
-        sim = std::make_unique<SimProcess>(ports.Folder() + "/" + port, args);
+    // Whole replies at once: paced bytes could be split into two chunks on a loaded machine.
+    void StartSim(std::vector<std::string> args) {
+        args.insert(args.end(), {"--log", logPath, "--expect-capture", expectPath, "--full-speed"});
+        sim = std::make_unique<SimProcess>(ports.Folder() + "/COM1", args);
         ASSERT_TRUE(sim->Ready());
     }
     // Runs the program to its end (at most a minute) with the given streams.
@@ -272,12 +270,13 @@ TEST_F(Cli, OutputFileThatCannotBeCreatedIsAFileError) {
 }
 
 TEST_F(Cli, CaptureFileThatGoesMissingMidDownloadStopsWithTheWindowsText) {
-    // Paced: a block every half second or so, time enough to pull the folder away.
-    StartSim({"--generate", "3000", "--block-bytes", "2000"}, false);
+    // A reply a fifth of a second after each request: time enough to pull the folder away.
+    StartSim({"--generate", "3000", "--block-bytes", "2000", "--late-ms", "200"});
     fs::create_directory(dir / "stick");
     const std::string capture = dir / "stick/track.TXT";
     CliProcess cli(dir, {"download", "--port", "COM1", "--capture", capture});
-    ASSERT_TRUE(PollFor([&] { return !ReadFile(capture).empty(); }, 30000));
+    ASSERT_TRUE(PollFor([&] { return !ReadFile(capture).empty() || cli.Wait(0); }, 30000));
+    ASSERT_EQ(cli.ExitCode(), -1) << "ended before the first block: " << cli.Err();
     fs::remove_all(dir / "stick");
     ASSERT_TRUE(cli.Wait(30000));
     EXPECT_EQ(cli.ExitCode(), 5);
@@ -292,10 +291,11 @@ TEST_F(Cli, CaptureFileThatGoesMissingMidDownloadStopsWithTheWindowsText) {
 }
 
 TEST_F(Cli, CtrlCStopsTheDownloadAndKeepsEveryBlockHandled) {
-    StartSim({"--generate", "3000", "--block-bytes", "2000"}, false);
+    StartSim({"--generate", "3000", "--block-bytes", "2000", "--late-ms", "200"});
     const std::string capture = dir / "track.TXT";
     CliProcess cli(dir, {"download", "--port", "COM1", "--capture", capture});
-    ASSERT_TRUE(PollFor([&] { return !ReadFile(capture).empty(); }, 30000));
+    ASSERT_TRUE(PollFor([&] { return !ReadFile(capture).empty() || cli.Wait(0); }, 30000));
+    ASSERT_EQ(cli.ExitCode(), -1) << "ended before the first block: " << cli.Err();
     cli.Signal(SIGINT);
     ASSERT_TRUE(cli.Wait(10000));
     EXPECT_EQ(cli.ExitCode(), 130) << cli.Err();
@@ -316,7 +316,7 @@ TEST_F(Cli, CtrlCStopsTheDownloadAndKeepsEveryBlockHandled) {
 }
 
 TEST_F(Cli, ProgressRedrawsOneLineOnATerminalAndEndsWithASummary) {
-    StartSim({"--generate", "300", "--block-bytes", "600"}, false);
+    StartSim({"--generate", "300", "--block-bytes", "600", "--late-ms", "200"});
     Terminal terminal;
     CliProcess cli(dir, {"download", "--port", "COM1", "--capture", dir / "track.TXT"},
                    {-1, -1, terminal.Slave()});
