@@ -340,6 +340,26 @@ TEST_F(Cli, ProgressRedrawsOneLineOnATerminalAndEndsWithASummary) {
     EXPECT_EQ(ReadFile(dir / "track.TXT"), Expected());
 }
 
+TEST_F(Cli, NoProgressWhenStandardErrorIsAPipe) {
+    StartSim({"--generate", "300", "--block-bytes", "600", "--late-ms", "100"});
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    CliProcess cli(dir, {"download", "--port", "COM1"}, {-1, -1, pipe[1]});
+    ::close(pipe[1]);
+    ::fcntl(pipe[0], F_SETFL, O_NONBLOCK);
+    std::string err;
+    const auto drain = [&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            err.append(buffer, static_cast<size_t>(n));
+    };
+    ASSERT_TRUE(cli.Wait(60000, drain));
+    ::close(pipe[0]);
+    EXPECT_EQ(cli.ExitCode(), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_NE(cli.Out().find("\r\nEnd... "), std::string::npos);
+}
+
 TEST_F(Cli, PortsListsEachNameAndWhatItOpens) {
     StartSim({"--generate", "10"});
     fs::remove(fs::path(ports.Folder()) / "COM9");
