@@ -1,6 +1,7 @@
 // How close a download comes to the limit of the line, and what the program itself costs.
 //
 // Run: build/bench/trelvik_bench   (needs Xvfb and xdotool for the start-up figure)
+//      build/bench/trelvik_bench --terminal-shell   (only trelvik-cli and the minimal client)
 // Every figure is printed in one table at the end. A missed target is marked FAIL, and so is
 // a figure that could not be measured; either makes the exit status 1.
 
@@ -29,6 +30,7 @@
 #include "support/scripted_dialogs.h"
 #include "support/sim_process.h"
 #include "support/wait.h"
+#include "terminal_shell_cost.h"
 
 namespace {
 
@@ -240,6 +242,9 @@ void Efficiency(Bench& bench) {
     bench.Disconnect();
 }
 
+// The window's median own turnaround, once measured; the terminal shell is held to it.
+std::optional<double> windowMedianMs;
+
 void HostCost(Bench& bench, const char* where) {
     const std::string at = std::string(" (") + where + ")";
     const Target median = AtMost(1, " ms"), p99 = AtMost(5, " ms");
@@ -258,6 +263,8 @@ void HostCost(Bench& bench, const char* where) {
         return fail("the simulator logged no exchange");
     Report("read interval, subtracted below", kReadIntervalMs, 0, " ms");
     Report("host's own turnaround, median" + at, Percentile(own, 0.5), 2, " ms", median);
+    if (!windowMedianMs)
+        windowMedianMs = Percentile(own, 0.5);
     Report("host's own turnaround, p99" + at, Percentile(own, 0.99), 2, " ms", p99);
     Report("handler time per chunk, median" + at, Percentile(bench.handlerMs, 0.5), 3, " ms");
     Report("handler time per chunk, p99" + at, Percentile(bench.handlerMs, 0.99), 3, " ms");
@@ -316,6 +323,56 @@ void IdleCpu(Bench& bench) {
     bench.Disconnect();
 }
 
+// trelvik-cli and a minimal client, each downloading the same log at full speed.
+void TerminalShell() {
+    std::fprintf(stderr, "Terminal shell's own cost at full speed\n");
+    const std::vector<std::string> log = {"--generate", "7150", "--block-bytes", "2000",
+                                          "--full-speed"};
+    TempDir dir;
+    PortsFolder ports;
+    auto run = [&](const std::string& name, auto download) -> std::optional<ShellCost> {
+        const std::string logPath = dir / (name + ".log");
+        std::vector<std::string> args = log;
+        args.insert(args.end(), {"--log", logPath});
+        SimProcess sim(ports.Folder() + "/COM1", args);
+        if (!sim.Ready())
+            return std::nullopt;
+        return download(sim.SlavePath(), logPath);
+    };
+    const auto minimal = run("minimal", [](const std::string& device, const std::string& path) {
+        return MinimalClientDownload(device, path, static_cast<int>(kReadIntervalMs));
+    });
+    const auto shell = run("cli", [](const std::string&, const std::string& path) {
+        return TerminalShellDownload(TRELVIK_CLI_PATH, path, kReadIntervalMs);
+    });
+    if (minimal) {
+        Report("minimal client's own turnaround, median", Percentile(minimal->ownMs, 0.5), 2,
+               " ms");
+        Report("minimal client's own turnaround, p99", Percentile(minimal->ownMs, 0.99), 2, " ms");
+        Report("minimal client's CPU time per block", minimal->cpuMsPerBlock, 3, " ms");
+    } else {
+        NotMeasured("minimal client's own turnaround, median", "its download did not end");
+    }
+    if (!shell) {
+        NotMeasured("terminal shell's own turnaround, median",
+                    "trelvik-cli did not end with the end line");
+        return;
+    }
+    const double median = Percentile(shell->ownMs, 0.5);
+    if (windowMedianMs) {
+        Report("terminal shell's own turnaround, median, against the window's", median, 2, " ms",
+               AtMost(*windowMedianMs, " ms (window)"));
+    }
+    if (minimal) {
+        const double bound = Percentile(minimal->ownMs, 0.5) + 0.3;
+        Report("terminal shell's own turnaround, median, against the minimal client", median, 2,
+               " ms", AtMost(bound, " ms (minimal + 0.3)"));
+    }
+    Report("terminal shell's own turnaround, p99", Percentile(shell->ownMs, 0.99), 2, " ms");
+    Report("terminal shell's CPU time per block", shell->cpuMsPerBlock, 3, " ms");
+    Report("terminal shell's blocks downloaded", std::to_string(shell->blocks));
+}
+
 void StartupTime() {
     std::fprintf(stderr, "Time until the window is shown\n");
     if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
@@ -367,19 +424,26 @@ void StartupTime() {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    StartupTime();
-    {
-        Bench bench;
-        Memory(bench);
-    }
-    {
-        Bench bench;
-        IdleCpu(bench);
-        std::fprintf(stderr, "Host's own cost at full speed\n");
-        HostCost(bench, "from block 1");
-        GrowTranscript(bench, 40u << 20);  // what 20,000 blocks of 2 KB leave in the transcript
-        HostCost(bench, "near block 20,000");
-        Efficiency(bench);
+    // --terminal-shell: only the terminal shell's figures, without the window's to compare.
+    const bool terminalShellOnly = argc > 1 && std::string(argv[1]) == "--terminal-shell";
+    if (terminalShellOnly) {
+        TerminalShell();
+    } else {
+        StartupTime();
+        {
+            Bench bench;
+            Memory(bench);
+        }
+        {
+            Bench bench;
+            IdleCpu(bench);
+            std::fprintf(stderr, "Host's own cost at full speed\n");
+            HostCost(bench, "from block 1");
+            GrowTranscript(bench, 40u << 20);  // what 20,000 blocks of 2 KB leave in the transcript
+            HostCost(bench, "near block 20,000");
+            Efficiency(bench);
+        }
+        TerminalShell();
     }
     std::printf("\n| Figure | Measured | Target |\n|---|---|---|\n");
     for (const Row& row : table) {

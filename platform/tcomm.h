@@ -91,7 +91,11 @@ private:
 };
 
 // The device that a port name stands for: the link $XDG_CONFIG_HOME/trelvik/ports/COMn
-// (default ~/.config) if there is one, else /dev/ttyS<n-1>. Empty for a name that is not COMn.
+// (default ~/.config) if there is one, else /dev/ttyS<n-1>; a name that is a path ("/...") is
+// that device. Empty for any other name.
 std::string DevicePathForPort(const std::string& commName);
+// Where the link for COMn lives, whether or not it exists (POSIX). Empty for a name that is
+// not COMn, or with no config folder.
+std::string PortLinkPath(const std::string& commName);
 
 }  // namespace platform

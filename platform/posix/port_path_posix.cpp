@@ -25,30 +25,44 @@ std::string ConfigHome() {
     return {};
 }
 
-}  // namespace
-
-std::string DevicePathForPort(const std::string& commName) {
+// n of a name "COMn", 0 for any other name.
+unsigned long long PortNumber(const std::string& commName) {
     static constexpr std::string_view kPrefix = "COM";
     if (commName.size() <= kPrefix.size() || commName.compare(0, kPrefix.size(), kPrefix) != 0) {
-        return {};
+        return 0;
     }
     const char* first = commName.data() + kPrefix.size();
     const char* last = commName.data() + commName.size();
     unsigned long long number = 0;
     auto [end, ec] = std::from_chars(first, last, number);
     // from_chars accepts no sign, so only plain digits get through.
-    if (ec != std::errc() || end != last || number == 0) {
+    return ec == std::errc() && end == last ? number : 0;
+}
+
+}  // namespace
+
+std::string PortLinkPath(const std::string& commName) {
+    const std::string configHome = ConfigHome();
+    if (PortNumber(commName) == 0 || configHome.empty()) {
         return {};
     }
+    return configHome + "/trelvik/ports/" + commName;
+}
 
-    const std::string configHome = ConfigHome();
-    if (!configHome.empty()) {
-        std::string link = configHome + "/trelvik/ports/" + commName;
-        struct stat st {};
-        // lstat: a dangling link still names the port; opening it then fails as it should.
-        if (::lstat(link.c_str(), &st) == 0) {
-            return link;
-        }
+std::string DevicePathForPort(const std::string& commName) {
+    // The terminal shell names a device by its path; the window offers only COMn.
+    if (!commName.empty() && commName.front() == '/') {
+        return commName;
+    }
+    const unsigned long long number = PortNumber(commName);
+    if (number == 0) {
+        return {};
+    }
+    const std::string link = PortLinkPath(commName);
+    struct stat st {};
+    // lstat: a dangling link still names the port; opening it then fails as it should.
+    if (!link.empty() && ::lstat(link.c_str(), &st) == 0) {
+        return link;
     }
     return "/dev/ttyS" + std::to_string(number - 1);
 }

@@ -8,6 +8,8 @@ DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 
 fail=0
 for f in usr/bin/trelvik \
+         usr/bin/trelvik-cli \
+         usr/share/man/man1/trelvik-cli.1.gz \
          usr/share/applications/trelvik.desktop \
          usr/share/icons/hicolor/16x16/apps/trelvik.png \
          usr/share/icons/hicolor/32x32/apps/trelvik.png \
@@ -15,6 +17,15 @@ for f in usr/bin/trelvik \
     [ -e "$stage/$f" ] || { echo "missing: /$f"; fail=1; }
 done
 [ -x "$stage/usr/bin/trelvik" ] || { echo "not executable: /usr/bin/trelvik"; fail=1; }
+[ -x "$stage/usr/bin/trelvik-cli" ] || { echo "not executable: /usr/bin/trelvik-cli"; fail=1; }
+# The terminal shell links no toolkit, so it runs on a board without a display.
+if ldd "$stage/usr/bin/trelvik-cli" | grep -qi 'qt6\|libX'; then
+    echo "trelvik-cli links a toolkit"; fail=1
+fi
+if ! man --warnings -l "$stage/usr/share/man/man1/trelvik-cli.1.gz" 2>&1 >/dev/null |
+        { ! grep .; }; then
+    echo "the manual page of trelvik-cli has warnings"; fail=1
+fi
 file "$stage/usr/share/icons/hicolor/16x16/apps/trelvik.png" | grep -q '16 x 16' || { echo "16x16 icon has the wrong size"; fail=1; }
 file "$stage/usr/share/icons/hicolor/32x32/apps/trelvik.png" | grep -q '32 x 32' || { echo "32x32 icon has the wrong size"; fail=1; }
 if ! desktop-file-validate "$stage/usr/share/applications/trelvik.desktop"; then

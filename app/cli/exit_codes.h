@@ -1,0 +1,32 @@
+#pragma once
+// app/cli: the terminal shell, trelvik-cli. It drives the window's own logic (form::TForm1Core)
+// through controls, boxes and an event loop of its own, so every rule of the exchange, the
+// texts and the files are the window's.
+
+namespace cli {
+
+enum ExitCode : int {
+    kSuccess = 0,
+    kAnsweredNo = 1,     // clear-log answered No: nothing was sent
+    kUsage = 2,          // a bad command line, or clear-log with nobody to ask and no --yes
+    kPortError = 3,      // the port cannot be opened
+    kNoAnswer = 4,       // the logger never answered: the window's "Error!"
+    kFileError = 5,      // capture file, --output, standard output, a port link
+    kStopped = 6,        // a download without its end line, a clear without its confirmation
+    kInterrupted = 130,  // Ctrl+C (or Ctrl+Break on Windows)
+};
+
+// The table that --help and the README show.
+inline constexpr const char* kExitCodeTable =
+    "Exit codes:\n"
+    "  0    success\n"
+    "  1    clear-log answered No: nothing was sent\n"
+    "  2    usage: a bad command line, or clear-log with no terminal to ask and no --yes\n"
+    "  3    the port cannot be opened (the serial component's text, what COMn maps to)\n"
+    "  4    no answer from the logger, the window's \"Error!\"\n"
+    "  5    a file error: the capture file, --output, standard output, a port link\n"
+    "  6    stopped midway: a download without its end line (the logger fell silent or\n"
+    "       hung up), a clear-log without its confirmation\n"
+    "  130  interrupted by Ctrl+C: nothing more is sent; the capture file keeps every block\n";
+
+}  // namespace cli

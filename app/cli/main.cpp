@@ -1,0 +1,168 @@
+// trelvik-cli: the GPS logger's track log, total and clearing from a terminal.
+
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+
+#include "app/cli/exit_codes.h"
+#include "app/cli/interrupts.h"
+#include "app/cli/ports.h"
+#include "app/cli/session.h"
+#include "app/cli/terminal.h"
+#include "app/cli/yes_no_prompt.h"
+
+namespace {
+
+std::atomic<bool> gPrompting{false};
+std::atomic<int> gInterrupts{0};
+
+// Never destroyed: the interrupt thread may reach it until the process ends.
+cli::TCliLoop& MainLoop() {
+    static cli::TCliLoop* const loop = new cli::TCliLoop;
+    return *loop;
+}
+
+void OnInterrupt() {
+    // At the question nothing has been sent yet; a second Ctrl+C means it now.
+    if (gPrompting || gInterrupts.fetch_add(1) > 0) {
+        std::fputc('\n', stderr);
+        std::_Exit(cli::kInterrupted);
+    }
+    MainLoop().Interrupt();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    cli::PrepareStandardStreams();
+    cli::WatchInterrupts(OnInterrupt);
+    std::setlocale(LC_TIME, "");  // start and end lines follow the user's regional formats
+
+    cli::TCliSession session(MainLoop());
+    const std::string program = session.ProgramName();
+
+    CLI::App app{program +
+                     ": a GPS data logger's track log, total and clearing over a serial "
+                     "line, as the Trelvik window does them.",
+                 program};
+    app.set_version_flag("--version", program + " " TRELVIK_VERSION);
+    app.require_subcommand(1);
+    app.footer(cli::kExitCodeTable);
+    app.failure_message([program](const CLI::App*, const CLI::Error& error) {
+        return program + ": " + error.what() + " (see --help)\n";
+    });
+
+    const std::string portHelp = "the port: COMn as the window maps it, " + cli::PortArgumentHelp();
+    std::string port;
+
+    CLI::App* ports = app.add_subcommand("ports",
+                                         "list COM1 to COM32, what each opens here, "
+                                         "and the serial devices found");
+    std::string linkName, linkDevice;
+    CLI::App* link = nullptr;
+    if (cli::CanLinkPorts()) {
+        link = ports->add_subcommand("link", "point COMn at DEVICE for the window and this shell");
+        link->add_option("COMn", linkName, "the port name")->required();
+        link->add_option("DEVICE", linkDevice, "the device, e.g. a /dev/serial/by-id path")
+            ->required();
+    }
+
+    CLI::App* sum = app.add_subcommand("sum", "print the logger's total, as Edit1 shows it");
+    sum->add_option("--port,-p", port, portHelp)->required();
+
+    CLI::App* download =
+        app.add_subcommand("download",
+                           "download the track log: the transcript (start line, records, end line) "
+                           "to standard output or --output");
+    download->add_option("--port,-p", port, portHelp)->required();
+    std::string capture, output;
+    download->add_option("--capture,-c", capture,
+                         "also append each block to FILE, created empty first, as the "
+                         "window's SaveToFile (\".TXT\" is added unless FILE ends in it)");
+    download->add_option("--output,-o", output,
+                         "write the transcript to FILE, as the window's Save, instead of "
+                         "standard output");
+
+    CLI::App* clear =
+        app.add_subcommand("clear-log", "erase the logger's track log after the window's question");
+    clear->add_option("--port,-p", port, portHelp)->required();
+    bool yes = false;
+    clear->add_flag("--yes,-y", yes, "answer the question Yes; needed without a terminal");
+
+    for (CLI::App* command : {ports, sum, download, clear}) {
+        command->footer(cli::kExitCodeTable);
+    }
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error);
+        return code == 0 ? cli::kSuccess : cli::kUsage;
+    }
+
+    if (*ports) {
+        if (link != nullptr && *link) {
+            try {
+                std::cout << linkName << ": " << cli::LinkPort(linkName, linkDevice) << '\n';
+            } catch (const std::invalid_argument& error) {
+                session.Fail(error.what());
+                return cli::kUsage;
+            } catch (const std::exception& error) {
+                session.Fail(error.what());
+                return cli::kFileError;
+            }
+            return cli::kSuccess;
+        }
+        cli::ListPorts(std::cout);
+        std::cout.flush();
+        return std::cout ? cli::kSuccess : cli::kFileError;
+    }
+
+    const auto name = cli::PortName(port);
+    if (!name) {
+        session.Fail("--port " + port + ": not a port here; give COMn or " +
+                     cli::PortArgumentHelp());
+        return cli::kUsage;
+    }
+
+    if (*sum) {
+        return session.Sum(*name);
+    }
+    if (*download) {
+        cli::TCliSession::TDownloadOptions options;
+        if (!capture.empty()) {
+            options.capture = capture;
+        }
+        options.progress = cli::IsTerminal(cli::TStream::Error);
+        options.progressSharesOutput = output.empty() && cli::IsTerminal(cli::TStream::Output);
+        cli::TStdoutSink toStdout;
+        cli::TFileSink toFile(output);
+        cli::ITranscriptSink& transcript =
+            output.empty() ? static_cast<cli::ITranscriptSink&>(toStdout) : toFile;
+        return session.Download(*name, transcript, options);
+    }
+
+    // clear-log
+    cli::TCliDialogs::TAsk ask;
+    if (yes) {
+        ask = [](const std::string&, const std::string&) { return true; };
+    } else if (cli::IsTerminal(cli::TStream::Input) && cli::IsTerminal(cli::TStream::Error)) {
+        ask = [](const std::string& title, const std::string& text) {
+            gPrompting = true;
+            const bool answer = cli::AskOnTerminal(title, text, stdin, stderr);
+            gPrompting = false;
+            return answer;
+        };
+    } else {
+        session.Fail(
+            "clear-log: no terminal to ask \"Readlly Clear Track Log?\"; give --yes "
+            "to erase the track log");
+        return cli::kUsage;
+    }
+    return session.ClearLog(*name, ask);
+}

@@ -1,0 +1,60 @@
+#pragma once
+// One command of the shell against the logger: the window's logic with the shell's
+// controls, boxes and loop, driven as a user would click it, and its outcome as an exit code.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/cli/cli_controls.h"
+#include "app/cli/cli_dialogs.h"
+#include "app/cli/cli_loop.h"
+#include "app/cli/transcript_sink.h"
+#include "form/form1_core.h"
+
+namespace cli {
+
+class TCliSession {
+public:
+    struct TDownloadOptions {
+        std::optional<std::string> capture;  // the name confirmed for "SaveToFile"
+        bool progress = false;               // the line on standard error
+        bool progressSharesOutput = false;   // standard output is that terminal too
+    };
+
+    // `loop` must outlive the session.
+    explicit TCliSession(TCliLoop& loop);
+    ~TCliSession();
+    TCliSession(const TCliSession&) = delete;
+    TCliSession& operator=(const TCliSession&) = delete;
+
+    // The name errors begin with, the window's application title.
+    const std::string& ProgramName() const { return core_->ApplicationTitle(); }
+    // One line on standard error: "trelvik-cli: message".
+    void Fail(const std::string& message);
+
+    int Sum(const std::string& port);
+    int Download(const std::string& port, ITranscriptSink& transcript,
+                 const TDownloadOptions& options);
+    // `ask` answers the window's question; it is asked only once the port is open.
+    int ClearLog(const std::string& port, TCliDialogs::TAsk ask);
+
+private:
+    bool Open(const std::string& port);
+    void Close();
+    void Tick();
+    bool NoAnswer() const { return controls_.Edit1Text() == "Error!"; }
+    void FailNoAnswer(const std::string& port);
+
+    TCliLoop& loop_;
+    TCliDialogs dialogs_;
+    TCliControls controls_;
+    std::function<void()> afterTick_;
+    uint64_t bytesReceived_ = 0;
+    // Last: it is destroyed first, before what it uses.
+    std::unique_ptr<form::TForm1Core> core_;
+};
+
+}  // namespace cli

@@ -1,0 +1,21 @@
+#pragma once
+// The standard streams as the shell needs them; one backend per system.
+
+namespace cli {
+
+enum class TStream { Input, Output, Error };
+
+// Standard output takes the transcript's bytes unchanged; a console on standard error is set
+// up for the progress line where the system needs that. Call first.
+void PrepareStandardStreams();
+
+bool IsTerminal(TStream stream);
+
+// Columns of standard error's terminal; 0 when unknown.
+int TerminalColumns();
+
+// What clears standard error's terminal from the cursor to the end of the line; empty when it
+// cannot, and the progress line then pads with spaces instead.
+const char* ClearToEndOfLine();
+
+}  // namespace cli

@@ -1,0 +1,78 @@
+#include "app/cli/transcript_sink.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+
+#include "platform/error_box.h"
+
+namespace cli {
+
+void TStdoutSink::Write(std::string_view bytes) {
+    if (error_) {
+        return;
+    }
+    // One flush a block: a reader at the other end of a pipe sees each block as it comes.
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
+        std::fflush(stdout) != 0) {
+        error_ = std::string("standard output: ") + std::strerror(errno);
+    }
+}
+
+void TStdoutSink::Add(std::string_view line) {
+    std::string bytes(line);
+    bytes += "\r\n";
+    Write(bytes);
+}
+
+void TStdoutSink::Finish() {
+    Write("\r\n");
+}
+
+template <typename Step>
+void TFileSink::Guarded(Step&& step) {
+    if (error_) {
+        return;
+    }
+    try {
+        step();
+    } catch (const std::exception& failure) {
+        error_ = "output file " + path_ + ": " + platform::ErrorBoxText(failure.what());
+        file_.CloseFile();
+        file_.IOResult();
+        open_ = false;
+    }
+}
+
+bool TFileSink::Begin() {
+    Guarded([&] {
+        file_.AssignFile(path_);
+        file_.Rewrite();
+        platform::CheckIO(file_);
+        open_ = true;
+    });
+    return !error_;
+}
+
+void TFileSink::Add(std::string_view line) {
+    Guarded([&] {
+        file_.Write(line);
+        file_.Writeln();
+        platform::CheckIO(file_);
+    });
+}
+
+void TFileSink::Finish() {
+    Guarded([&] {
+        if (!open_) {
+            return;
+        }
+        file_.Writeln();
+        platform::CheckIO(file_);
+        file_.CloseFile();
+        open_ = false;
+        platform::CheckIO(file_);
+    });
+}
+
+}  // namespace cli

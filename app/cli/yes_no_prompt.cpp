@@ -1,0 +1,41 @@
+#include "app/cli/yes_no_prompt.h"
+
+#include <cctype>
+
+namespace cli {
+
+namespace {
+
+std::string Lowered(std::string text) {
+    std::string lowered;
+    for (const char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c))) {
+            lowered += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return lowered;
+}
+
+}  // namespace
+
+bool AskOnTerminal(const std::string& title, const std::string& text, std::FILE* in,
+                   std::FILE* out) {
+    for (;;) {
+        std::fprintf(out, "%s: %s [Y/n] ", title.c_str(), text.c_str());
+        std::fflush(out);
+        char buffer[256];
+        if (std::fgets(buffer, sizeof buffer, in) == nullptr) {
+            std::fputc('\n', out);
+            return false;
+        }
+        const std::string answer = Lowered(buffer);
+        if (answer.empty() || answer == "y" || answer == "yes") {
+            return true;
+        }
+        if (answer == "n" || answer == "no") {
+            return false;
+        }
+    }
+}
+
+}  // namespace cli

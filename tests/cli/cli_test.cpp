@@ -1,0 +1,428 @@
+// trelvik-cli against the simulated logger on a pseudo-terminal, as a script or a user
+// would run it: exit codes, standard output, standard error, the capture file.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/cli_process.h"
+#include "support/pty_peer.h"
+#include "support/sim_process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bytes of a hex string as the exchange log writes it ("24 24 00 0F ...").
+std::string FromLogHex(const std::string& hex) {
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 3)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+// What the capture file gets for one data reply: its record bytes, "|" as CR LF, then CR LF.
+std::string CaptureOfReply(const std::string& frame) {
+    const size_t length = (static_cast<uint8_t>(frame[2]) << 8) | static_cast<uint8_t>(frame[3]);
+    std::string text;
+    for (size_t k = 11; k + 5 < length; ++k)
+        text += frame[k] == '|' ? std::string("\r\n") : std::string(1, frame[k]);
+    return text + "\r\n";
+}
+
+size_t Count(const std::string& text, const std::string& piece) {
+    size_t count = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
+class Cli : public testing::Test {
+protected:
+    // Whole replies at once: paced bytes could be split into two chunks on a loaded machine.
+    void StartSim(std::vector<std::string> args) {
+        args.insert(args.end(), {"--log", logPath, "--expect-capture", expectPath, "--full-speed"});
+        sim = std::make_unique<SimProcess>(ports.Folder() + "/COM1", args);
+        ASSERT_TRUE(sim->Ready());
+    }
+    // Runs the program to its end (at most a minute) with the given streams.
+    std::unique_ptr<CliProcess> Run(std::vector<std::string> args,
+                                    CliProcess::Streams streams = {}) {
+        auto cli = std::make_unique<CliProcess>(dir, std::move(args), streams);
+        EXPECT_TRUE(cli->Wait(60000)) << "trelvik-cli did not end";
+        return cli;
+    }
+    std::vector<LoggedFrame> Frames(const std::string& who) const {
+        std::vector<LoggedFrame> frames;
+        for (const auto& f : ReadExchangeLog(logPath)) {
+            if (f.who == who)
+                frames.push_back(f);
+        }
+        return frames;
+    }
+    // The logger's data replies, as frames.
+    std::vector<std::string> DataReplies() const {
+        std::vector<std::string> replies;
+        for (const auto& f : Frames("SIM")) {
+            const std::string frame = FromLogHex(f.hex);
+            if (frame.size() >= 16 && static_cast<uint8_t>(frame[4]) == 0x90)
+                replies.push_back(frame);
+        }
+        return replies;
+    }
+    std::string Expected() const { return ReadFile(expectPath); }
+
+    TempDir dir;
+    PortsFolder ports;
+    std::string logPath = dir / "exchange.log";
+    std::string expectPath = dir / "expected.TXT";
+    std::unique_ptr<SimProcess> sim;
+};
+
+// One error line on standard error, with the program's name.
+void ExpectOneErrorLine(const std::string& err, const std::string& containing) {
+    EXPECT_EQ(err.rfind("trelvik-cli: ", 0), 0u) << err;
+    EXPECT_EQ(Count(err, "\n"), 1u) << err;
+    EXPECT_EQ(err.back(), '\n');
+    EXPECT_NE(err.find(containing), std::string::npos) << err;
+}
+
+// The transcript as "Save" writes it: start line, the capture's bytes, end line, CR LF.
+void ExpectTranscriptAroundCapture(const std::string& transcript, const std::string& capture,
+                                   bool withEndLine) {
+    ASSERT_EQ(transcript.rfind("Start... ", 0), 0u);
+    const size_t startEnd = transcript.find("\r\n");
+    ASSERT_NE(startEnd, std::string::npos);
+    EXPECT_EQ(transcript.find_first_of("\r\n", 9), startEnd) << "one start line";
+    EXPECT_NE(transcript.find('/', 9), std::string::npos) << "date/time";
+    const std::string rest = transcript.substr(startEnd + 2);
+    ASSERT_GE(rest.size(), capture.size());
+    EXPECT_EQ(rest.substr(0, capture.size()), capture);
+    const std::string tail = rest.substr(capture.size());
+    if (withEndLine) {
+        ASSERT_EQ(tail.rfind("End... ", 0), 0u) << tail;
+        EXPECT_EQ(tail.find("\r\n"), tail.size() - 4) << "one end line, then CR LF";
+        EXPECT_EQ(tail.substr(tail.size() - 4), "\r\n\r\n");
+    } else {
+        EXPECT_EQ(tail, "\r\n") << "no end line, only the closing CR LF of Save";
+    }
+}
+
+TEST_F(Cli, DownloadWritesTheExpectedCaptureAndTheTranscriptAsSaveWould) {
+    StartSim({"--generate", "300", "--block-bytes", "600"});
+    auto cli = Run({"download", "--port", "COM1", "--capture", dir / "track"});
+    EXPECT_EQ(cli->ExitCode(), 0) << cli->Err();
+    EXPECT_EQ(cli->Err(), "") << "nothing but errors when standard error is not a terminal";
+    const std::string capture = ReadFile(dir / "track.TXT");
+    EXPECT_FALSE(capture.empty());
+    EXPECT_EQ(capture, Expected());
+    ExpectTranscriptAroundCapture(cli->Out(), capture, true);
+    EXPECT_GT(DataReplies().size(), 10u);
+}
+
+TEST_F(Cli, OutputFileHoldsTheSameTranscriptAsStandardOutput) {
+    StartSim({"--generate", "120", "--block-bytes", "300"});
+    auto cli = Run({"download", "-p", "COM1", "-o", dir / "saved.txt"});
+    EXPECT_EQ(cli->ExitCode(), 0) << cli->Err();
+    EXPECT_EQ(cli->Out(), "");
+    ExpectTranscriptAroundCapture(ReadFile(dir / "saved.txt"), Expected(), true);
+}
+
+TEST_F(Cli, DeviceGivenByPathWorksLikeItsPortName) {
+    StartSim({"--generate", "321"});
+    auto cli = Run({"sum", "--port", sim->SlavePath()});
+    EXPECT_EQ(cli->ExitCode(), 0) << cli->Err();
+    EXPECT_EQ(cli->Out(), "321\n");
+}
+
+TEST_F(Cli, SumPrintsTheTotalAsEdit1ShowsIt) {
+    StartSim({"--generate", "321"});
+    auto cli = Run({"sum", "--port", "COM1"});
+    EXPECT_EQ(cli->ExitCode(), 0) << cli->Err();
+    EXPECT_EQ(cli->Out(), "321\n");
+    EXPECT_EQ(cli->Err(), "");
+    EXPECT_EQ(Frames("HOST").size(), 1u) << "one request, nothing more";
+}
+
+TEST_F(Cli, ClearLogWithYesErasesTheLog) {
+    StartSim({"--generate", "50"});
+    auto clear = Run({"clear-log", "--port", "COM1", "--yes"});
+    EXPECT_EQ(clear->ExitCode(), 0) << clear->Err();
+    EXPECT_EQ(clear->Out(), "Clear Track Log Ok!\n");
+    auto sum = Run({"sum", "--port", "COM1"});
+    EXPECT_EQ(sum->Out(), "0\n");
+}
+
+TEST_F(Cli, ClearLogWithoutTerminalOrYesRefusesAndSendsNothing) {
+    StartSim({"--generate", "50"});
+    auto cli = Run({"clear-log", "--port", "COM1"});
+    EXPECT_EQ(cli->ExitCode(), 2);
+    ExpectOneErrorLine(cli->Err(), "--yes");
+    EXPECT_TRUE(Frames("HOST").empty());
+    auto sum = Run({"sum", "--port", "COM1"});
+    EXPECT_EQ(sum->Out(), "50\n");
+}
+
+TEST_F(Cli, ClearLogAsksTheWindowsQuestionOnATerminal) {
+    StartSim({"--generate", "50"});
+    struct Case {
+        std::string answer;
+        int exitCode;
+        std::string total;
+    };
+    for (const Case& c : {Case{"n\n", 1, "50\n"}, Case{"\n", 0, "0\n"}}) {
+        SCOPED_TRACE("answer \"" + c.answer + "\"");
+        Terminal terminal;
+        CliProcess cli(dir, {"clear-log", "--port", "COM1"},
+                       {terminal.Slave(), -1, terminal.Slave()});
+        terminal.CloseSlave();
+        ASSERT_TRUE(PollFor(
+            [&] {
+                return terminal.Seen().find("Notice: Readlly Clear Track Log? [Y/n] ") !=
+                       std::string::npos;
+            },
+            20000))
+            << terminal.Seen();
+        terminal.Type(c.answer);
+        ASSERT_TRUE(cli.Wait(30000, [&] { terminal.Seen(); }));
+        EXPECT_EQ(cli.ExitCode(), c.exitCode) << terminal.Seen();
+        auto sum = Run({"sum", "--port", "COM1"});
+        EXPECT_EQ(sum->Out(), c.total);
+    }
+}
+
+TEST_F(Cli, SilentLoggerGivesErrorAfterTheResend) {
+    StartSim({"--silent-on", "1", "--silent-on", "2"});
+    auto cli = Run({"sum", "--port", "COM1"});
+    EXPECT_EQ(cli->ExitCode(), 4);
+    ExpectOneErrorLine(cli->Err(), "Error!");
+    EXPECT_EQ(cli->Out(), "");
+    EXPECT_EQ(Frames("HOST").size(), 2u) << "the request and its one resend";
+}
+
+TEST_F(Cli, SilentLoggerEndsADownloadWithNoAnswer) {
+    StartSim({"--silent-on", "1", "--silent-on", "2"});
+    auto cli = Run({"download", "--port", "COM1"});
+    EXPECT_EQ(cli->ExitCode(), 4);
+    ExpectOneErrorLine(cli->Err(), "Error!");
+    EXPECT_EQ(cli->Out(), "\r\n") << "an empty transcript, as Save writes it";
+}
+
+TEST_F(Cli, PortThatCannotBeOpenedSaysWhyAndWhatItMapsTo) {
+    // Every port of the private folder links to a missing device; COM6 to a plain file.
+    std::ofstream(dir / "plain-file") << "x";
+    ports.Link("COM6", dir / "plain-file");
+    struct Case {
+        std::string port, text;
+    };
+    for (const Case& c : {Case{"COM5", "Error opening serial port."},
+                          Case{"COM6", "File handle is not a comm handle "}}) {
+        SCOPED_TRACE(c.port);
+        auto cli = Run({"download", "--port", c.port, "--capture", dir / "untouched"});
+        EXPECT_EQ(cli->ExitCode(), 3);
+        ExpectOneErrorLine(cli->Err(), c.text);
+        EXPECT_NE(cli->Err().find(c.port + " (" + ports.Folder() + "/" + c.port + " -> "),
+                  std::string::npos)
+            << cli->Err();
+        EXPECT_FALSE(fs::exists(dir / "untouched.TXT")) << "no capture file for a closed port";
+    }
+}
+
+TEST_F(Cli, HangUpMidDownloadStopsWithoutTheEndLine) {
+    StartSim({"--generate", "400", "--block-bytes", "500", "--hangup-after", "4"});
+    auto cli = Run({"download", "--port", "COM1", "--capture", dir / "track.TXT"});
+    EXPECT_EQ(cli->ExitCode(), 6);
+    ExpectOneErrorLine(cli->Err(), "without its end line");
+    const std::string capture = ReadFile(dir / "track.TXT");
+    std::string fourBlocks;
+    for (const auto& reply : DataReplies()) fourBlocks += CaptureOfReply(reply);
+    EXPECT_EQ(DataReplies().size(), 4u);
+    EXPECT_EQ(capture, fourBlocks);
+    EXPECT_EQ(Expected().rfind(capture, 0), 0u);
+    ExpectTranscriptAroundCapture(cli->Out(), capture, false);
+}
+
+TEST_F(Cli, SplitReplyEndsTheDownloadQuietlyAsStopped) {
+    StartSim({"--generate", "200", "--split-reply", "3"});
+    auto cli = Run({"download", "--port", "COM1"});
+    EXPECT_EQ(cli->ExitCode(), 6);
+    ExpectOneErrorLine(cli->Err(), "without its end line");
+}
+
+TEST_F(Cli, CaptureFileThatCannotBeCreatedStopsBeforeAnythingIsSent) {
+    StartSim({"--generate", "50"});
+    auto cli = Run({"download", "--port", "COM1", "--capture", dir / "no-such-folder/track"});
+    EXPECT_EQ(cli->ExitCode(), 5);
+    ExpectOneErrorLine(
+        cli->Err(), "capture file " + (dir / "no-such-folder/track.TXT") + ": Invalid filename.");
+    EXPECT_TRUE(Frames("HOST").empty());
+}
+
+TEST_F(Cli, OutputFileThatCannotBeCreatedIsAFileError) {
+    StartSim({"--generate", "50"});
+    auto cli = Run({"download", "--port", "COM1", "--output", dir / "no-such-folder/out"});
+    EXPECT_EQ(cli->ExitCode(), 5);
+    ExpectOneErrorLine(cli->Err(),
+                       "output file " + (dir / "no-such-folder/out") + ": Invalid filename.");
+    EXPECT_TRUE(Frames("HOST").empty());
+}
+
+TEST_F(Cli, CaptureFileThatGoesMissingMidDownloadStopsWithTheWindowsText) {
+    // A reply a fifth of a second after each request: time enough to pull the folder away.
+    StartSim({"--generate", "3000", "--block-bytes", "2000", "--late-ms", "200"});
+    fs::create_directory(dir / "stick");
+    const std::string capture = dir / "stick/track.TXT";
+    CliProcess cli(dir, {"download", "--port", "COM1", "--capture", capture});
+    ASSERT_TRUE(PollFor([&] { return !ReadFile(capture).empty() || cli.Wait(0); }, 30000));
+    ASSERT_EQ(cli.ExitCode(), -1) << "ended before the first block: " << cli.Err();
+    fs::remove_all(dir / "stick");
+    ASSERT_TRUE(cli.Wait(30000));
+    EXPECT_EQ(cli.ExitCode(), 5);
+    ExpectOneErrorLine(cli.Err(), "capture file " + capture + ": Invalid filename.");
+    // The transcript got the blocks up to the failing one, and no end line.
+    const std::string out = cli.Out();
+    EXPECT_EQ(out.rfind("Start... ", 0), 0u);
+    EXPECT_EQ(out.find("End... "), std::string::npos);
+    EXPECT_GT(out.size(), 2000u);
+    EXPECT_EQ(out.substr(out.size() - 4), "\r\n\r\n");
+    EXPECT_EQ(Frames("HOST").size(), DataReplies().size() + 1) << "nothing sent after it";
+}
+
+TEST_F(Cli, CtrlCStopsTheDownloadAndKeepsEveryBlockHandled) {
+    StartSim({"--generate", "3000", "--block-bytes", "2000", "--late-ms", "200"});
+    const std::string capture = dir / "track.TXT";
+    CliProcess cli(dir, {"download", "--port", "COM1", "--capture", capture});
+    ASSERT_TRUE(PollFor([&] { return !ReadFile(capture).empty() || cli.Wait(0); }, 30000));
+    ASSERT_EQ(cli.ExitCode(), -1) << "ended before the first block: " << cli.Err();
+    cli.Signal(SIGINT);
+    ASSERT_TRUE(cli.Wait(10000));
+    EXPECT_EQ(cli.ExitCode(), 130) << cli.Err();
+    EXPECT_EQ(cli.Err(), "");
+
+    // The capture holds the first k blocks the logger sent, whole; k + 2 requests went out
+    // (the first, then one after each block), and none after the Stop.
+    const std::string kept = ReadFile(capture);
+    const auto replies = DataReplies();
+    std::string blocks;
+    size_t k = 0;
+    while (k < replies.size() && blocks.size() < kept.size())
+        blocks += CaptureOfReply(replies[k++]);
+    EXPECT_EQ(kept, blocks);
+    EXPECT_EQ(Frames("HOST").size(), k + 2);
+    EXPECT_LT(k, 20u) << "stopped early in a long download";
+    ExpectTranscriptAroundCapture(cli.Out(), kept, false);
+}
+
+TEST_F(Cli, ProgressRedrawsOneLineOnATerminalAndEndsWithASummary) {
+    StartSim({"--generate", "300", "--block-bytes", "600", "--late-ms", "200"});
+    Terminal terminal;
+    CliProcess cli(dir, {"download", "--port", "COM1", "--capture", dir / "track.TXT"},
+                   {-1, -1, terminal.Slave()});
+    terminal.CloseSlave();
+    ASSERT_TRUE(cli.Wait(60000, [&] { terminal.Seen(); }));
+    EXPECT_EQ(cli.ExitCode(), 0);
+    const std::string seen = terminal.Seen();
+    EXPECT_GE(Count(seen, "\rCOM1  "), 3u) << seen;
+    EXPECT_NE(seen.find("\x1b[K"), std::string::npos);
+    for (const char* piece : {" blocks  ", " bytes  ", " kB/s  ", "  0:0", "  total 300"})
+        EXPECT_NE(seen.find(piece), std::string::npos) << piece << " in " << seen;
+    // The last line: every block, and how it ended; the terminal turns LF into CR LF.
+    const size_t last = seen.rfind("\rCOM1  ");
+    const std::string summary = seen.substr(last + 1);
+    const std::string blocks = std::to_string(DataReplies().size()) + " blocks  ";
+    EXPECT_EQ(summary.rfind("COM1  " + blocks, 0), 0u) << summary;
+    EXPECT_NE(summary.find("total 300"), std::string::npos) << summary;
+    const std::string ending = "  done\x1b[K\r\n";
+    ASSERT_GT(summary.size(), ending.size());
+    EXPECT_EQ(summary.substr(summary.size() - ending.size()), ending) << summary;
+    EXPECT_EQ(ReadFile(dir / "track.TXT"), Expected());
+}
+
+TEST_F(Cli, NoProgressWhenStandardErrorIsAPipe) {
+    StartSim({"--generate", "300", "--block-bytes", "600", "--late-ms", "100"});
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    CliProcess cli(dir, {"download", "--port", "COM1"}, {-1, -1, pipe[1]});
+    ::close(pipe[1]);
+    ::fcntl(pipe[0], F_SETFL, O_NONBLOCK);
+    std::string err;
+    const auto drain = [&] {
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            err.append(buffer, static_cast<size_t>(n));
+    };
+    ASSERT_TRUE(cli.Wait(60000, drain));
+    ::close(pipe[0]);
+    EXPECT_EQ(cli.ExitCode(), 0);
+    EXPECT_EQ(err, "");
+    EXPECT_NE(cli.Out().find("\r\nEnd... "), std::string::npos);
+}
+
+TEST_F(Cli, PortsListsEachNameAndWhatItOpens) {
+    StartSim({"--generate", "10"});
+    fs::remove(fs::path(ports.Folder()) / "COM9");
+    auto cli = Run({"ports"});
+    EXPECT_EQ(cli->ExitCode(), 0) << cli->Err();
+    const std::string out = cli->Out();
+    const std::string com1 = ports.Folder() + "/COM1 -> " + sim->SlavePath();
+    EXPECT_NE(out.find("COM1   present       " + com1 + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("COM7   missing       " + ports.Folder() + "/COM7 -> "), std::string::npos);
+    EXPECT_NE(out.find("COM9   "), std::string::npos);
+    EXPECT_NE(out.find("/dev/ttyS8\n"), std::string::npos) << "no link: the on-board port";
+    EXPECT_NE(out.find("COM32  "), std::string::npos);
+    EXPECT_EQ(out.find("COM33"), std::string::npos);
+    EXPECT_NE(out.find("\nSerial devices:"), std::string::npos);
+}
+
+TEST_F(Cli, PortsLinkWritesTheLinkTheWindowReads) {
+    StartSim({"--generate", "77"});
+    fs::remove(fs::path(ports.Folder()) / "COM3");
+    auto link = Run({"ports", "link", "COM3", sim->SlavePath()});
+    EXPECT_EQ(link->ExitCode(), 0) << link->Err();
+    EXPECT_EQ(fs::read_symlink(fs::path(ports.Folder()) / "COM3"), sim->SlavePath());
+    EXPECT_EQ(Run({"sum", "--port", "COM3"})->Out(), "77\n");
+    // Over an existing link too.
+    auto again = Run({"ports", "link", "COM3", dir / "elsewhere"});
+    EXPECT_EQ(again->ExitCode(), 0) << again->Err();
+    EXPECT_EQ(fs::read_symlink(fs::path(ports.Folder()) / "COM3"), dir / "elsewhere");
+
+    auto bad = Run({"ports", "link", "LPT1", sim->SlavePath()});
+    EXPECT_EQ(bad->ExitCode(), 2);
+    ExpectOneErrorLine(bad->Err(), "LPT1");
+}
+
+TEST_F(Cli, UsageErrorsAreOneLineAndExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"fetch"},
+        {"download"},
+        {"download", "--port", "COM1", "--bogus"},
+        {"sum", "--port", "LPT1"},
+        {"sum", "--port", "com1"},
+        {"sum", "--port", "COM0"},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        auto cli = Run(args);
+        EXPECT_EQ(cli->ExitCode(), 2);
+        ExpectOneErrorLine(cli->Err(), "");
+        EXPECT_EQ(cli->Out(), "");
+    }
+}
+
+TEST_F(Cli, HelpShowsTheExitCodesAndVersionTheRelease) {
+    auto help = Run({"--help"});
+    EXPECT_EQ(help->ExitCode(), 0);
+    for (const char* line : {"download", "clear-log", "  130  interrupted", "  3    the port",
+                             "  6    stopped midway"})
+        EXPECT_NE(help->Out().find(line), std::string::npos) << line;
+    auto version = Run({"--version"});
+    EXPECT_EQ(version->ExitCode(), 0);
+    EXPECT_EQ(version->Out(), "trelvik-cli 1.02\n");
+}
+
+}  // namespace
