@@ -15,9 +15,17 @@ if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
     echo "SKIPPED: python3-pyatspi is not installed (./test installs it)"
     exit 77
 fi
-# The accessibility bus is found through the session bus, so everything runs inside one.
+# The accessibility bus is found through the session bus, so everything runs inside one. The
+# bus keeps its socket in XDG_RUNTIME_DIR, else in ~/.cache where any other run at the same
+# time would find it and remove it: a folder of this run's own, set before the bus starts.
 if [ -z "${TRELVIK_IN_DBUS_SESSION:-}" ]; then
-    TRELVIK_IN_DBUS_SESSION=1 exec dbus-run-session -- "$0" "$@"
+    runtime=$(mktemp -d)
+    chmod 700 "$runtime"
+    status=0
+    TRELVIK_IN_DBUS_SESSION=1 XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" "$@" ||
+        status=$?
+    rm -rf "$runtime"
+    exit $status
 fi
 
 work=$(mktemp -d)
@@ -50,8 +58,7 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/n
 pids+=($!)
 until_true 10 test -s "$work/display" || fail "Xvfb gave no display number"
 export DISPLAY=":$(cat "$work/display")"
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export XDG_CONFIG_HOME="$work/config"
 
 "$sim" --link "$XDG_CONFIG_HOME/trelvik/ports/COM1" --generate 300 --full-speed \
     --log "$work/exchange.log" >"$work/sim.out" &
