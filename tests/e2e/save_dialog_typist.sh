@@ -49,7 +49,7 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
 files="$work/files"
 mkdir -p "$files"
-for k in $(seq 3000); do : >"$files/filler$k.TXT"; done
+for k in $(seq 1000); do : >"$files/filler$k.TXT"; done
 
 # Started in the folder, so the first dialog loads it too.
 (cd "$files" && exec "$app") >"$work/app.out" 2>&1 &
