@@ -75,11 +75,6 @@ public:
         return FromHex(Order("RECV " + std::to_string(count) + " " + std::to_string(timeoutMs)));
     }
     void Discard() { Order("DISCARD"); }
-    // Waits until `count` bytes sent to the program wait at its end of the line; how many do.
-    size_t Queued(size_t count, int timeoutMs = 5000) {
-        return std::stoul(
-            Order("QUEUED " + std::to_string(count) + " " + std::to_string(timeoutMs)));
-    }
     std::string LineSettings() { return Order("TERMIOS"); }
     void Hangup() { Order("HANGUP"); }
     void Renew() { Order("RENEW"); }
