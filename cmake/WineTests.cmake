@@ -1,11 +1,14 @@
 # Test programs of the Windows build run under Wine (the toolchain's emulator), all in one
-# Wine session that a fixture starts before the first and stops after the last.
+# Wine session that a fixture starts before the first and stops after the last. Every one of
+# them depends on a second process (the wineserver) and most on windows or ports, so all carry
+# the label "timing".
 add_test(NAME wine_session_start
          COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-session start ${CMAKE_BINARY_DIR}/wine)
 add_test(NAME wine_session_stop
          COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-session stop ${CMAKE_BINARY_DIR}/wine)
-set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session TIMEOUT 300)
-set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session)
+set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine_session TIMEOUT 300
+    LABELS timing)
+set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine_session LABELS timing)
 
 # A second session, in a prefix of its own whose screen has 144 DPI, for the window's scaling.
 set(TRELVIK_WINE_144DPI_PREFIX ${CMAKE_BINARY_DIR}/wine-144dpi)
@@ -14,8 +17,9 @@ add_test(NAME wine_session_144dpi_start
 add_test(NAME wine_session_144dpi_stop
          COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-session stop ${TRELVIK_WINE_144DPI_PREFIX})
 set_tests_properties(wine_session_144dpi_start
-                     PROPERTIES FIXTURES_SETUP wine_session_144dpi TIMEOUT 300)
-set_tests_properties(wine_session_144dpi_stop PROPERTIES FIXTURES_CLEANUP wine_session_144dpi)
+                     PROPERTIES FIXTURES_SETUP wine_session_144dpi TIMEOUT 300 LABELS timing)
+set_tests_properties(wine_session_144dpi_stop
+                     PROPERTIES FIXTURES_CLEANUP wine_session_144dpi LABELS timing)
 
 # Registers every test case of `target` as its own CTest entry. The cases are listed when
 # ctest starts rather than after each link, so building needs no Wine. SESSION names the
@@ -32,5 +36,6 @@ function(trelvik_add_wine_tests target)
         TEST_PREFIX "${arg_TEST_PREFIX}"
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 120
-        PROPERTIES FIXTURES_REQUIRED ${arg_SESSION} TIMEOUT ${arg_TIMEOUT} ${arg_PROPERTIES})
+        PROPERTIES FIXTURES_REQUIRED ${arg_SESSION} LABELS timing TIMEOUT ${arg_TIMEOUT}
+                   ${arg_PROPERTIES})
 endfunction()

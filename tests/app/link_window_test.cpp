@@ -70,12 +70,21 @@ TEST_F(LinkWindow, ClearLogAnsweredYesShowsTheConfirmation) {
 }
 
 TEST_F(LinkWindow, ReplySplitByAPauseIsIgnoredAndTheResendFollows) {
+    // The halves are two chunks only if the first has been handled before the second comes.
+    int chunks = 0;
+    auto& comm = form->Core().Comm1;
+    comm.OnReceiveData = [&chunks, handler = comm.OnReceiveData](auto* sender, const uint8_t* data,
+                                                                 uint16_t length) {
+        ++chunks;
+        handler(sender, data, length);
+    };
     form->BitBtn5->click();
     ASSERT_EQ(NextFrame(13), RequestFrame(0, 0));
     const Bytes reply = ShortReply(0x5A, 0, 77);
     peer.Send(Bytes(reply.begin(), reply.begin() + 7));
-    Pump(200);
+    ASSERT_TRUE(WaitFor([&] { return chunks == 1; }));
     peer.Send(Bytes(reply.begin() + 7, reply.end()));
+    ASSERT_TRUE(WaitFor([&] { return chunks == 2; }));
     EXPECT_EQ(NextFrame(13), RequestFrame(0, 0)) << "the resend after 12 ticks";
     EXPECT_EQ(form->Edit1->text(), "...");
     peer.Send(reply);

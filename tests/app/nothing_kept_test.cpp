@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <deque>
@@ -19,9 +20,10 @@
 
 namespace {
 
-// Answers the real file dialogs as they come up, in turn: a path confirms it, an empty one
-// confirms the name offered, nothing cancels. A name typed over an offered one could be undone
-// by the dialog's folder loading in the background, so only an empty dialog gets one.
+// Answers the real file dialogs as they come up, in turn: a path is typed into the name box
+// and confirmed, nothing cancels. The name goes into the box as typing puts it there:
+// selectFile() leaves a box that has the focus as it is, and whether it has the focus by now
+// depends on when the window system activated the dialog.
 class FileDialogScript {
 public:
     explicit FileDialogScript(std::deque<std::optional<std::string>> answers)
@@ -44,9 +46,13 @@ private:
         const QStringList selected = dialog->selectedFiles();
         offered_.push_back(selected.isEmpty() ? "" : selected.first().toStdString());
         if (answer) {
-            if (!answer->empty()) {
-                dialog->selectFile(QString::fromStdString(*answer));
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            if (name == nullptr) {
+                ADD_FAILURE() << "the dialog has no name box";
+                dialog->reject();
+                return;
             }
+            name->setText(QString::fromStdString(*answer));
             QMetaObject::invokeMethod(dialog, "accept");  // as the Save button does
         } else {
             dialog->reject();
@@ -73,7 +79,7 @@ TEST(NothingKept, SaveDialogUsedAndCancelledLeavesTheConfigFolderEmpty) {
     setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
     TempDir files;
     TForm1 form;  // with the real Qt boxes
-    FileDialogScript script({files / "capture", std::nullopt, "", std::nullopt});
+    FileDialogScript script({files / "capture", std::nullopt, files / "saved.txt", std::nullopt});
 
     form.CheckBox1->setChecked(true);
     EXPECT_TRUE(form.CheckBox1->isChecked());
@@ -86,9 +92,9 @@ TEST(NothingKept, SaveDialogUsedAndCancelledLeavesTheConfigFolderEmpty) {
     ASSERT_EQ(script.Answered(), 4u);
     EXPECT_EQ(script.Offered()[1], files / "capture") << "the name last confirmed, in this run";
     EXPECT_EQ(script.Offered()[2], files / "capture") << "Save shares the dialog's memory";
-    EXPECT_EQ(script.Offered()[3], files / "capture");
+    EXPECT_EQ(script.Offered()[3], files / "saved.txt");
     EXPECT_TRUE(std::filesystem::exists(files / "capture.TXT"));
-    EXPECT_EQ(ReadFile(files / "capture"), "\r\n") << "Save adds no extension";
+    EXPECT_EQ(ReadFile(files / "saved.txt"), "\r\n") << "Save adds no extension";
     EXPECT_EQ(Contents(config.Path()), std::vector<std::string>{});
 }
 

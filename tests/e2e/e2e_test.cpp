@@ -110,6 +110,8 @@ TEST_F(EndToEnd, NoAnswerGivesErrorAfterTheResend) {
     StartSim({"--silent-on", "1", "--silent-on", "2"});
     form->BitBtn5->click();
     EXPECT_TRUE(WaitFor([&] { return form->Edit1->text() == "Error!"; }, 8000));
+    // The simulator logs a request when it reads it, which may be after the program moved on.
+    EXPECT_TRUE(WaitFor([&] { return HostFrames().size() >= 2; }));
     EXPECT_EQ(HostFrames().size(), 2u);
 }
 

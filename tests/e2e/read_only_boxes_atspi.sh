@@ -14,9 +14,17 @@ if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
     echo "SKIPPED: python3-pyatspi is not installed (./test installs it)"
     exit 77
 fi
-# The accessibility bus is found through the session bus, so everything runs inside one.
+# The accessibility bus is found through the session bus, so everything runs inside one. The
+# bus keeps its socket in XDG_RUNTIME_DIR, else in ~/.cache where any other run at the same
+# time would find it and remove it: a folder of this run's own, set before the bus starts.
 if [ -z "${TRELVIK_IN_DBUS_SESSION:-}" ]; then
-    TRELVIK_IN_DBUS_SESSION=1 exec dbus-run-session -- "$0" "$@"
+    runtime=$(mktemp -d)
+    chmod 700 "$runtime"
+    status=0
+    TRELVIK_IN_DBUS_SESSION=1 XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" "$@" ||
+        status=$?
+    rm -rf "$runtime"
+    exit $status
 fi
 
 work=$(mktemp -d)
@@ -36,8 +44,7 @@ if [ ! -s "$work/display" ]; then
     exit 1
 fi
 export DISPLAY=":$(cat "$work/display")"
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export XDG_CONFIG_HOME="$work/config"
 
 # Qt's bridge waits for the accessibility bus rather than starting it.
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \

@@ -52,7 +52,8 @@ until_true 10 grep -q '^READY ' "$work/sim.out" || fail "the simulator never sai
 
 "$app" >"$work/app.out" 2>&1 &
 pids+=($!)
-win=$(timeout 20 xdotool search --sync --name '^Trelvik V1.02$' | head -n 1) || true
+# Clicks go to the window only once it is mapped.
+win=$(timeout 20 xdotool search --sync --onlyvisible --name '^Trelvik V1.02$' | head -n 1) || true
 [ -n "$win" ] || fail "the main window did not appear"
 
 click() {  # x y, in the window's client area; X delivers the clicks in order
@@ -70,7 +71,8 @@ xdotool windowfocus --sync "$dialog"
 xdotool type --delay 5 "$work/capture"
 xdotool key Return
 until_true 10 dialog_closed || fail "the save dialog did not close"
-[ -f "$work/capture.TXT" ] || fail "confirming the dialog created no capture file"
+# The handler creates the file after the dialog has returned, so it may come a little later.
+until_true 10 test -f "$work/capture.TXT" || fail "confirming the dialog created no capture file"
 click 472 56   # Open
 click 472 292  # Start
 until_true 10 first_request_received || fail "the simulator received no request after Start"

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads the transcript through AT-SPI, as a screen reader would, and checks it against the file
 that "Save" wrote: same text with the line ends as shown, at the transcript's place in the window.
-Usage: transcript_atspi.py SAVED_FILE"""
+With --wait-end, waits instead until the transcript shows a download's end line.
+Usage: transcript_atspi.py SAVED_FILE | --wait-end SECONDS"""
 import sys
 import time
 
@@ -11,7 +12,7 @@ TRANSCRIPT = (8, 8, 417, 345)  # left, top, width, height in the client area
 
 
 def find_window():
-    for _ in range(100):
+    for _ in range(300):
         for app in pyatspi.Registry.getDesktop(0):
             if app is None:
                 continue
@@ -27,15 +28,29 @@ def multi_line_text_boxes(window):
         window, lambda a: a.getState().contains(pyatspi.STATE_MULTI_LINE))
 
 
-def main():
-    saved = open(sys.argv[1], "rb").read()
-    # "Save" writes the transcript and one more CR LF.
-    expected = saved.decode("utf-8").removesuffix("\r\n").replace("\r\n", "\n")
-    window = find_window()
+def transcript_box(window):
     boxes = multi_line_text_boxes(window)
     if len(boxes) != 1:
         sys.exit(f"expected one multi-line text object, found {len(boxes)}")
-    box = boxes[0]
+    return boxes[0]
+
+
+def wait_for_end_line(seconds):
+    box = transcript_box(find_window())
+    deadline = time.monotonic() + seconds
+    while "\nEnd... " not in box.queryText().getText(0, -1):
+        if time.monotonic() > deadline:
+            sys.exit(f"no end line in the transcript after {seconds} s")
+        time.sleep(0.1)
+
+
+def differences(window, box, path):
+    saved = open(path, "rb").read()
+    # "Save" writes the transcript and one more CR LF.
+    try:
+        expected = saved.decode("utf-8").removesuffix("\r\n").replace("\r\n", "\n")
+    except UnicodeDecodeError as error:
+        return [f"the saved file is no UTF-8: {error}"]
     failures = []
     if box.getRole() != pyatspi.ROLE_TEXT:
         failures.append(f"role is {box.getRoleName()}, not text")
@@ -55,11 +70,25 @@ def main():
                   min(len(got), len(expected)))
         failures.append(f"text differs from the saved file at character {at}: "
                         f"{got[at:at + 40]!r} against {expected[at:at + 40]!r}")
-    for failure in failures:
-        print("FAIL:", failure)
-    if failures:
-        sys.exit(1)
-    print(f"transcript read through AT-SPI: {len(got)} characters, as saved, at {TRANSCRIPT}")
+    return failures
+
+
+def main():
+    if sys.argv[1] == "--wait-end":
+        wait_for_end_line(float(sys.argv[2]))
+        return
+    window = find_window()
+    box = transcript_box(window)
+    # The program writes the file while this reads it: a file still being written differs.
+    deadline = time.monotonic() + 10
+    while failures := differences(window, box, sys.argv[1]):
+        if time.monotonic() > deadline:
+            for failure in failures:
+                print("FAIL:", failure)
+            sys.exit(1)
+        time.sleep(0.1)
+    count = box.queryText().characterCount
+    print(f"transcript read through AT-SPI: {count} characters, as saved, at {TRANSCRIPT}")
 
 
 main()

@@ -342,9 +342,22 @@ TEST_F(TCommTest, EveryByteValuePassesUnchangedBothWays) {
     EXPECT_EQ(Concat(chunks_), incoming);
 }
 
+bool WaitForQueued(int fd, int count);
+
 TEST_F(TCommTest, InputWaitingBeforeOpeningIsDiscarded) {
+    // A pty moves the bytes in the background: a raw second opening of the slave shows when
+    // they wait in its input queue, where the opening must find them.
+    const int observer = ::open(far_->SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(observer, 0);
+    termios raw{};
+    ::tcgetattr(observer, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(observer, TCSANOW, &raw);
     far_->Send(Text("stale"));
+    const bool queued = WaitForQueued(observer, 5);
     comm_.StartComm();
+    ::close(observer);
+    ASSERT_TRUE(queued);
     far_->Send(Text("fresh"));
     ASSERT_TRUE(PumpUntil([&] { return ReceivedCount() >= 5; }));
     PumpFor(kSettle);
