@@ -14,3 +14,7 @@ public:
     // How many units AppendShown gives for `line`, without building them.
     virtual size_t ShownLength(std::string_view line) const = 0;
 };
+
+// Bytes of several lines split at CR LF, each shown by `decoder` and joined by `lineEnd`.
+std::u16string DecodeLines(const ITextDecoder& decoder, std::string_view bytes,
+                           std::u16string_view lineEnd);

@@ -30,8 +30,20 @@ bool TGdiRowMeasure::Reset(HFONT font, int width) {
     widest_ = std::max<int>(1, metrics.tmMaxCharWidth);
     INT widths[0x7F - 0x20];
     narrowest_ = 1;
+    std::fill(std::begin(advance_), std::end(advance_), 0);
     if (GetCharWidth32W(dc_, 0x20, 0x7E, widths)) {
         narrowest_ = std::max(1, *std::min_element(std::begin(widths), std::end(widths)));
+        std::copy(std::begin(widths), std::end(widths), advance_ + 0x20);
+    }
+    return true;
+}
+
+bool TGdiRowMeasure::Plain(std::u16string_view shown, size_t begin, size_t end) const {
+    for (size_t at = begin; at < end; ++at) {
+        const char16_t c = shown[at];
+        if (c >= 0x7F || (c < 0x20 && c != u'\t') || advance_[c == u'\t' ? ' ' : c] == 0) {
+            return false;
+        }
     }
     return true;
 }
@@ -44,6 +56,11 @@ std::wstring TGdiRowMeasure::Drawn(std::u16string_view shown, size_t begin, size
 }
 
 int TGdiRowMeasure::Extent(std::u16string_view shown, size_t begin, size_t count) const {
+    if (Plain(shown, begin, begin + count)) {
+        int width = 0;
+        for (size_t at = begin; at < begin + count; ++at) width += Advance(shown[at]);
+        return width;
+    }
     const std::wstring text = Drawn(shown, begin, begin + count);
     SIZE size{};
     GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
@@ -100,6 +117,17 @@ size_t TGdiRowMeasure::OffsetAt(std::u16string_view shown, const TRowSpan& row, 
     const std::wstring text = Drawn(shown, row.begin, row.end);
     if (text.empty() || x <= 0) {
         return row.begin;
+    }
+    if (Plain(shown, row.begin, row.end)) {
+        int left = 0;
+        for (size_t at = row.begin; at < row.end; ++at) {
+            const int right = left + Advance(shown[at]);
+            if (x < (left + right) / 2.0) {
+                return at;
+            }
+            left = right;
+        }
+        return row.end;
     }
     std::vector<INT> ends(text.size());
     INT fit = 0;

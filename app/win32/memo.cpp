@@ -12,6 +12,10 @@ constexpr wchar_t kWindowClass[] = L"TMemo";
 // Posted to the view itself: many lines may come in one event; the rows are measured and the
 // scroll range worked out once after them, when the reply has been answered.
 constexpr UINT kRangeUpdateMessage = WM_APP + 1;
+// Drawing the scroll bar costs more than the rest of a block (6 to 30 ms under Wine): as lines
+// stream in, the bar is drawn at most this often, while its range is always up to date.
+constexpr UINT_PTR kBarTimer = 1;
+constexpr UINT kBarRedrawMs = 100;
 constexpr int kTextMargin = 4;
 constexpr UINT_PTR kCopyCommand = 1;
 constexpr UINT_PTR kCopyAllCommand = 2;
@@ -199,12 +203,26 @@ void TMemo::UpdateScrollRange() {
     bar.nPage = static_cast<UINT>(rowsInView_);
     bar.nMax = static_cast<int>(std::min<size_t>(maxTop + rowsInView_ - 1, INT_MAX));
     bar.nPos = static_cast<int>(std::min<size_t>(top_, INT_MAX));
-    SetScrollInfo(window_, SB_VERT, &bar, TRUE);
+    SetScrollInfo(window_, SB_VERT, &bar, FALSE);
+    if (!barTimerSet_) {
+        barTimerSet_ = SetTimer(window_, kBarTimer, kBarRedrawMs, nullptr) != 0;
+        if (!barTimerSet_) {
+            RedrawBar();
+        }
+    }
     InvalidateRect(window_, nullptr, FALSE);
     if (accessible_ && toldLength_ != model_.Length()) {
         toldLength_ = model_.Length();
         NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
     }
+}
+
+void TMemo::RedrawBar() {
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_POS;
+    GetScrollInfo(window_, SB_VERT, &bar);
+    SetScrollInfo(window_, SB_VERT, &bar, TRUE);
 }
 
 void TMemo::ScrollTo(long long top) {
@@ -484,6 +502,14 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kRangeUpdateMessage:
             UpdateScrollRange();
             return 0;
+        case WM_TIMER:
+            if (wParam == kBarTimer) {
+                KillTimer(window_, kBarTimer);
+                barTimerSet_ = false;
+                RedrawBar();
+                return 0;
+            }
+            break;
         case WM_PAINT:
             Paint();
             return 0;

@@ -61,6 +61,7 @@ private:
     void PaintRow(HDC dc, const TRowSpan& row, const std::u16string& shown, int y);
     void ScheduleRangeUpdate();
     void UpdateScrollRange();
+    void RedrawBar();
     void ScrollTo(long long top);
     void OnScroll(int request);
     bool OnKey(WPARAM key);
@@ -85,6 +86,7 @@ private:
     size_t lastMaxTop_ = 0;  // the lowest top row at the last range update
     size_t rowsInView_ = 1;
     bool updatePending_ = false;
+    bool barTimerSet_ = false;
     bool dragging_ = false;
     // A press soon after a double-click, near it, selects the whole line.
     ULONGLONG doubleClickTime_ = 0;

@@ -44,18 +44,6 @@ size_t TAnsiDecoder::ShownLength(std::string_view line) const {
 }
 
 std::wstring ReadableText(std::string_view bytes) {
-    const TAnsiDecoder decoder;
-    std::u16string text;
-    text.reserve(bytes.size());
-    for (size_t from = 0;;) {
-        const size_t end = bytes.find("\r\n", from);
-        decoder.AppendShown(bytes.substr(from, end == std::string_view::npos ? end : end - from),
-                            text);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        text += u"\r\n";
-        from = end + 2;
-    }
+    const std::u16string text = DecodeLines(TAnsiDecoder(), bytes, u"\r\n");
     return std::wstring(text.begin(), text.end());
 }
