@@ -1,5 +1,7 @@
 #include "transcript/rows.h"
 
+#include "transcript/line_search.h"
+
 void TRowIndex::Extend(const TTranscriptText& text, const IRowMeasure& measure) {
     std::vector<size_t> breaks;
     for (; measured_ < text.LineCount(); ++measured_) {
@@ -21,15 +23,5 @@ size_t TRowIndex::RowStart(size_t line) const {
 }
 
 size_t TRowIndex::LineAtRow(size_t row, size_t lines) const {
-    if (lines == 0)
-        return 0;
-    size_t low = 1, high = lines;
-    while (low < high) {
-        const size_t mid = low + (high - low) / 2;
-        if (RowStart(mid) > row)
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return low - 1;
+    return LineHolding(row, lines, [this](size_t line) { return RowStart(line); });
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "transcript/line_search.h"
+
 void TTranscriptText::Add(std::string_view line) {
     const size_t from = bytes_.size();
     bytes_.append(line);
@@ -39,18 +41,7 @@ std::u16string TTranscriptText::ShownLine(size_t index) const {
 }
 
 size_t TTranscriptText::LineAt(size_t position) const {
-    if (LineCount() == 0)
-        return 0;
-    // The first line that starts after `position`, less one.
-    size_t low = 1, high = LineCount();
-    while (low < high) {
-        const size_t mid = low + (high - low) / 2;
-        if (LineStart(mid) > position)
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return low - 1;
+    return LineHolding(position, LineCount(), [this](size_t line) { return LineStart(line); });
 }
 
 std::u16string TTranscriptText::Shown(size_t from, size_t to) const {
