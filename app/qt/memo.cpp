@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
@@ -43,13 +42,13 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     Relayout();
 }
 
+// No row is measured here: that waits for the range update or the paint.
 void TMemo::LinesAdd(std::string_view line) {
-    const size_t oldLength = text_.Length();
-    text_.Add(line);
-    rows_.Extend(text_);
+    const size_t oldLength = model_.Length();
+    model_.Add(line);
     if (ScreenReaderListening()) {
         QAccessibleTextInsertEvent event(this, ToInt(oldLength),
-                                         text_.Shown(oldLength, text_.Length()));
+                                         ToQString(model_.Shown(oldLength, model_.Length())));
         TellScreenReaders(event);
     }
     ScheduleRangeUpdate();
@@ -64,13 +63,12 @@ void TMemo::TellScreenReaders(QAccessibleEvent& event) {
 }
 
 void TMemo::Clear() {
-    const size_t oldLength = text_.Length();
+    const size_t oldLength = model_.Length();
     const bool report = ScreenReaderListening() && oldLength > 0;
-    const QString removed =
-        report && oldLength <= kLargestRemovalReported ? text_.Shown(0, oldLength) : QString();
-    text_.Clear();
-    rows_.Clear();
-    anchor_ = position_ = 0;
+    const QString removed = report && oldLength <= kLargestRemovalReported
+                                ? ToQString(model_.Shown(0, oldLength))
+                                : QString();
+    model_.Clear();
     if (report && !removed.isEmpty()) {
         QAccessibleTextRemoveEvent event(this, 0, removed);
         TellScreenReaders(event);
@@ -82,11 +80,11 @@ void TMemo::Clear() {
 }
 
 QString TMemo::toPlainText() const {
-    return text_.Length() == 0 ? QString() : text_.Shown(0, text_.Length() - 1);
+    return model_.Length() == 0 ? QString() : ToQString(model_.Shown(0, model_.Length() - 1));
 }
 
 int TMemo::FirstVisibleLine() const {
-    return ToInt(rows_.LineAtRow(static_cast<size_t>(verticalScrollBar()->value())));
+    return ToInt(model_.LineAtRow(static_cast<size_t>(verticalScrollBar()->value())));
 }
 
 int TMemo::Pitch() const {
@@ -106,11 +104,12 @@ int TMemo::TextWidth() const {
 void TMemo::Relayout() {
     QScrollBar* bar = verticalScrollBar();
     const bool atBottom = bar->value() >= bar->maximum();
-    const size_t top = rows_.LineAtRow(static_cast<size_t>(bar->value()));
-    if (rows_.Reset(font(), TextWidth(), text_)) {
+    const size_t top = model_.LineAtRow(static_cast<size_t>(bar->value()));
+    if (measure_.Reset(font(), TextWidth())) {
+        model_.Remeasure();
         UpdateScrollRange();
         if (!atBottom && top < LineCount())
-            bar->setValue(ToInt(rows_.RowStart(top)));
+            bar->setValue(ToInt(model_.RowStart(top)));
     }
 }
 
@@ -125,13 +124,13 @@ void TMemo::ScheduleRangeUpdate() {
 }
 
 // The last row may come up to the bottom of the view and no further; a view at the bottom
-// stays there as lines are added.
+// stays there as lines are added. The rows of the lines added since are measured here.
 void TMemo::UpdateScrollRange() {
     rangeUpdatePending_ = false;
     QScrollBar* bar = verticalScrollBar();
     const bool atBottom = bar->value() >= bar->maximum();
     const size_t rowsInView = static_cast<size_t>(RowsInView());
-    const size_t rows = rows_.RowCount();
+    const size_t rows = model_.RowCount();
     bar->setRange(0, ToInt(rows > rowsInView ? rows - rowsInView : 0));
     bar->setPageStep(ToInt(rowsInView));
     if (atBottom)
@@ -139,76 +138,32 @@ void TMemo::UpdateScrollRange() {
     viewport()->update();
 }
 
-TMemo::Spot TMemo::SpotOf(size_t position) const {
-    const size_t line = text_.LineAt(position);
-    if (LineCount() == 0)
-        return {0, 0, 0};
-    const int offset = ToInt(std::min(position - text_.LineStart(line), text_.LineLength(line)));
-    QTextLayout layout(text_.ShownLine(line), font());
-    LayOutRows(layout, TextWidth(), Pitch());
-    QTextLine row = layout.lineForTextPosition(offset);
-    if (!row.isValid())
-        row = layout.lineAt(layout.lineCount() - 1);
-    return {line, row.lineNumber(), row.cursorToX(offset)};
-}
-
-size_t TMemo::RowOf(size_t position) const {
-    const Spot spot = SpotOf(position);
-    return rows_.RowStart(spot.line) + static_cast<size_t>(spot.row);
-}
-
-size_t TMemo::PositionAtRow(size_t row, qreal x) const {
-    if (LineCount() == 0)
-        return 0;
-    row = std::min(row, rows_.RowCount() - 1);
-    const size_t line = rows_.LineAtRow(row);
-    QTextLayout layout(text_.ShownLine(line), font());
-    LayOutRows(layout, TextWidth(), Pitch());
-    const int index = std::min(ToInt(row - rows_.RowStart(line)), layout.lineCount() - 1);
-    return text_.LineStart(line) + static_cast<size_t>(layout.lineAt(index).xToCursor(x));
-}
-
 size_t TMemo::PositionAt(QPointF point) const {
     const double row = verticalScrollBar()->value() + std::floor((point.y() - kTop) / Pitch());
-    return PositionAtRow(row < 0 ? 0 : static_cast<size_t>(row), point.x() - kTextMargin);
+    return model_.PositionAtRow(row < 0 ? 0 : static_cast<size_t>(row), point.x() - kTextMargin);
 }
 
 QRect TMemo::CharacterRect(size_t position) const {
-    const Spot spot = SpotOf(position);
-    const size_t row = rows_.RowStart(spot.line) + static_cast<size_t>(spot.row);
+    const bool upstream = position == model_.Position() && model_.Upstream();
+    const TRowSpan span = model_.RowOf(position, upstream);
+    const size_t row = model_.RowStart(span.line) + span.row;
     const long long y =
         kTop + (static_cast<long long>(row) - verticalScrollBar()->value()) * Pitch();
-    const bool lineEnd = position >= text_.LineStart(spot.line) + text_.LineLength(spot.line);
-    const int width = lineEnd
-                          ? fontMetrics().horizontalAdvance(QChar(' '))
-                          : fontMetrics().horizontalAdvance(text_.Shown(position, position + 1));
-    return QRect(kTextMargin + static_cast<int>(spot.x),
+    const bool lineEnd = position >= model_.Text().LineEnd(span.line);
+    const int width =
+        lineEnd ? fontMetrics().horizontalAdvance(QChar(' '))
+                : fontMetrics().horizontalAdvance(ToQString(model_.Shown(position, position + 1)));
+    return QRect(kTextMargin + static_cast<int>(model_.XOf(position, upstream)),
                  static_cast<int>(std::clamp<long long>(y, INT_MIN / 2, INT_MAX / 2)), width,
                  Pitch());
-}
-
-std::pair<size_t, size_t> TMemo::RowBounds(size_t position) const {
-    if (position >= text_.Length())
-        return {text_.Length(), text_.Length()};  // the empty row after the last line end
-    const size_t line = text_.LineAt(position);
-    const size_t start = text_.LineStart(line);
-    QTextLayout layout(text_.ShownLine(line), font());
-    LayOutRows(layout, TextWidth(), Pitch());
-    QTextLine row = layout.lineForTextPosition(ToInt(position - start));
-    if (!row.isValid())
-        row = layout.lineAt(layout.lineCount() - 1);
-    const size_t begin = start + static_cast<size_t>(row.textStart());
-    size_t end = begin + static_cast<size_t>(row.textLength());
-    if (row.lineNumber() == layout.lineCount() - 1)
-        ++end;
-    return {begin, end};
 }
 
 void TMemo::EnsureVisible(size_t position) {
     if (rangeUpdatePending_)
         UpdateScrollRange();
     QScrollBar* bar = verticalScrollBar();
-    const size_t row = RowOf(position);
+    const bool upstream = position == model_.Position() && model_.Upstream();
+    const size_t row = model_.RowNumberOf(position, upstream);
     const size_t first = static_cast<size_t>(bar->value());
     const size_t rowsInView = static_cast<size_t>(RowsInView());
     if (row < first)
@@ -218,10 +173,11 @@ void TMemo::EnsureVisible(size_t position) {
 }
 
 void TMemo::Select(size_t anchor, size_t position) {
-    const size_t oldStart = SelectionStart(), oldEnd = SelectionEnd();
-    anchor_ = std::min(anchor, text_.Length());
-    position_ = std::min(position, text_.Length());
-    if (SelectionStart() != oldStart || SelectionEnd() != oldEnd)
+    Changed(model_.Select(anchor, position));
+}
+
+void TMemo::Changed(bool selectionChanged) {
+    if (selectionChanged)
         SelectionChanged();
 }
 
@@ -261,13 +217,14 @@ void TMemo::paintEvent(QPaintEvent*) {
     const int pitch = Pitch();
     const int bottom = viewport()->height();
     const size_t firstRow = static_cast<size_t>(verticalScrollBar()->value());
-    size_t line = rows_.LineAtRow(firstRow);
-    qreal y = kTop - qreal(firstRow - rows_.RowStart(line)) * pitch;
+    size_t line = model_.LineAtRow(firstRow);
+    qreal y = kTop - qreal(firstRow - model_.RowStart(line)) * pitch;
+    const TTranscriptText& text = model_.Text();
     for (; line < LineCount() && y < bottom; ++line) {
-        QTextLayout layout(text_.ShownLine(line), font());
+        QTextLayout layout(ToQString(text.ShownLine(line)), font());
         LayOutRows(layout, TextWidth(), pitch);
-        const size_t start = text_.LineStart(line);
-        const size_t end = start + text_.LineLength(line);
+        const size_t start = text.LineStart(line);
+        const size_t end = text.LineEnd(line);
         QList<QTextLayout::FormatRange> selection;
         if (SelectionStart() < end && SelectionEnd() > start) {
             const size_t from = std::max(SelectionStart(), start);
@@ -282,7 +239,7 @@ void TMemo::paintEvent(QPaintEvent*) {
                                     fontMetrics().horizontalAdvance(QChar(' ')), pitch),
                              colours.brush(QPalette::Highlight));
         }
-        y += qreal(rows_.RowStart(line + 1) - rows_.RowStart(line)) * pitch;
+        y += qreal(model_.RowStart(line + 1) - model_.RowStart(line)) * pitch;
     }
 }
 
@@ -302,46 +259,26 @@ void TMemo::changeEvent(QEvent* event) {
 
 // Shift with a movement key moves the selection's free end, and the view follows it.
 bool TMemo::MoveSelection(QKeyEvent* event) {
-    const size_t at = position_;
-    const size_t length = text_.Length();
-    const auto rowsAway = [&](long long rows) {
-        const long long row = static_cast<long long>(RowOf(at)) + rows;
-        if (row < 0)
-            return size_t{0};
-        if (static_cast<size_t>(row) >= rows_.RowCount())
-            return length;
-        return PositionAtRow(static_cast<size_t>(row), SpotOf(at).x);
+    static const std::pair<QKeySequence::StandardKey, TMove> kMoves[] = {
+        {QKeySequence::SelectNextChar, TMove::NextChar},
+        {QKeySequence::SelectPreviousChar, TMove::PreviousChar},
+        {QKeySequence::SelectNextLine, TMove::NextRow},
+        {QKeySequence::SelectPreviousLine, TMove::PreviousRow},
+        {QKeySequence::SelectNextPage, TMove::NextPage},
+        {QKeySequence::SelectPreviousPage, TMove::PreviousPage},
+        {QKeySequence::SelectStartOfLine, TMove::RowStart},
+        {QKeySequence::SelectEndOfLine, TMove::RowEnd},
+        {QKeySequence::SelectStartOfDocument, TMove::TextStart},
+        {QKeySequence::SelectEndOfDocument, TMove::TextEnd},
     };
-    size_t to;
-    if (event->matches(QKeySequence::SelectNextChar)) {
-        to = std::min(at + 1, length);
-    } else if (event->matches(QKeySequence::SelectPreviousChar)) {
-        to = at > 0 ? at - 1 : 0;
-    } else if (event->matches(QKeySequence::SelectNextLine)) {
-        to = rowsAway(1);
-    } else if (event->matches(QKeySequence::SelectPreviousLine)) {
-        to = rowsAway(-1);
-    } else if (event->matches(QKeySequence::SelectNextPage)) {
-        to = rowsAway(RowsInView());
-    } else if (event->matches(QKeySequence::SelectPreviousPage)) {
-        to = rowsAway(-RowsInView());
-    } else if (event->matches(QKeySequence::SelectStartOfLine)) {
-        to = RowBounds(at).first;
-    } else if (event->matches(QKeySequence::SelectEndOfLine)) {
-        const auto [begin, end] = RowBounds(at);
-        const size_t line = text_.LineAt(at);
-        const size_t lineEnd = text_.LineStart(line) + text_.LineLength(line);
-        to = std::max(begin, std::min(end, lineEnd));
-    } else if (event->matches(QKeySequence::SelectStartOfDocument)) {
-        to = 0;
-    } else if (event->matches(QKeySequence::SelectEndOfDocument)) {
-        to = length;
-    } else {
-        return false;
+    for (const auto& [key, move] : kMoves) {
+        if (event->matches(key)) {
+            Changed(model_.Move(move, static_cast<size_t>(RowsInView())));
+            EnsureVisible(model_.Position());
+            return true;
+        }
     }
-    Select(anchor_, to);
-    EnsureVisible(to);
-    return true;
+    return false;
 }
 
 // Without a caret, Home and End go to the top and the bottom, as in a browser; the arrows
@@ -385,13 +322,12 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
         (event->pos() - doubleClickAt_).manhattanLength() < QApplication::startDragDistance();
     sinceDoubleClick_.invalidate();
     if (tripleClick) {
-        const size_t line = text_.LineAt(at);
-        Select(text_.LineStart(line), text_.LineStart(line) + text_.LineLength(line));
+        Changed(model_.SelectLineAt(at));
         OfferPrimarySelection();
         return;
     }
     dragging_ = true;
-    Select(event->modifiers() & Qt::ShiftModifier ? anchor_ : at, at);
+    Changed(model_.Press(at, event->modifiers() & Qt::ShiftModifier));
 }
 
 void TMemo::mouseMoveEvent(QMouseEvent* event) {
@@ -401,7 +337,7 @@ void TMemo::mouseMoveEvent(QMouseEvent* event) {
     }
     // Past the top or the bottom, the view scrolls a row for every move.
     const size_t at = PositionAt(event->position());
-    Select(anchor_, at);
+    Changed(model_.DragTo(at));
     EnsureVisible(at);
 }
 
@@ -421,17 +357,8 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     dragging_ = false;
     const size_t at = PositionAt(event->position());
-    const size_t line = text_.LineAt(at);
-    const size_t start = text_.LineStart(line);
-    const QString shown = text_.ShownLine(line);
-    const auto offset = static_cast<qsizetype>(at - start);
-    if (offset < shown.size()) {
-        QTextBoundaryFinder words(QTextBoundaryFinder::Word, shown);
-        words.setPosition(offset);
-        const qsizetype begin = words.isAtBoundary() ? offset : words.toPreviousBoundary();
-        words.setPosition(offset);
-        const qsizetype end = words.toNextBoundary();
-        Select(start + static_cast<size_t>(begin), start + static_cast<size_t>(end));
+    if (at < model_.Text().LineEnd(model_.Text().LineAt(at))) {
+        Changed(model_.SelectWordAt(at));
         OfferPrimarySelection();
     }
     sinceDoubleClick_.start();
@@ -450,6 +377,6 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
         OfferPrimarySelection();
     });
     all->setShortcut(QKeySequence::SelectAll);
-    all->setEnabled(text_.Length() > 0);
+    all->setEnabled(model_.Length() > 0);
     menu.exec(event->globalPos());
 }

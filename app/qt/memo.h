@@ -1,9 +1,9 @@
 #pragma once
-// The transcript: a read-only multi-line text box. It keeps the bytes exactly as added, each
-// line followed by CR LF, and draws only the rows in view, wrapped to the width. Adding costs in
-// proportion to the line, and memory stays close to the bytes themselves, so a download of many
-// megabytes stays light. It scrolls by rows, selects with the mouse and the keyboard, and shows
-// itself to screen readers as a read-only text (app/memo_accessible.h).
+// The transcript: a read-only multi-line text box on the transcript model (transcript/), which
+// keeps the bytes, the rows and the selection. The box measures rows with Qt's layout, draws
+// the rows in view, forwards the mouse and the keys, and shows itself to screen readers as a
+// read-only text (app/qt/memo_accessible.h). Adding lays nothing out: rows are measured when
+// the event loop is next idle, after the reply has been answered, or at paint.
 
 #include <QAbstractScrollArea>
 #include <QAccessibleEvent>
@@ -15,7 +15,8 @@
 #include <utility>
 
 #include "app/qt/memo_rows.h"
-#include "app/qt/transcript_text.h"
+#include "transcript/transcript.h"
+#include "transcript/utf8_or_latin1.h"
 
 class TMemo : public QAbstractScrollArea {
     Q_OBJECT
@@ -26,24 +27,24 @@ public:
     void LinesAdd(std::string_view line);
     void Clear();
     // The whole transcript: every line with its CR LF.
-    const std::string& Text() const { return text_.Bytes(); }
+    const std::string& Text() const { return model_.Text().Bytes(); }
 
     // The lines as shown, split at CR LF.
-    size_t LineCount() const { return text_.LineCount(); }
-    std::string_view Line(size_t index) const { return text_.Line(index); }
+    size_t LineCount() const { return model_.Text().LineCount(); }
+    std::string_view Line(size_t index) const { return model_.Text().Line(index); }
     // Everything as shown, the lines joined by '\n'; what "Copy all" puts on the clipboard.
     QString toPlainText() const;
-    const TTranscriptText& Transcript() const { return text_; }
+    const TTranscript& Transcript() const { return model_; }
     int FirstVisibleLine() const;
     bool isReadOnly() const { return true; }
 
     // Selection, in positions of the shown text. The anchor stays where it began.
-    size_t SelectionStart() const { return std::min(anchor_, position_); }
-    size_t SelectionEnd() const { return std::max(anchor_, position_); }
-    size_t CursorPosition() const { return position_; }
-    QString SelectedText() const { return text_.Shown(SelectionStart(), SelectionEnd()); }
+    size_t SelectionStart() const { return model_.SelectionStart(); }
+    size_t SelectionEnd() const { return model_.SelectionEnd(); }
+    size_t CursorPosition() const { return model_.Position(); }
+    QString SelectedText() const { return ToQString(model_.SelectedText()); }
     void Select(size_t anchor, size_t position);
-    void SelectAll() { Select(0, text_.Length()); }
+    void SelectAll() { Select(0, model_.Length()); }
     void Copy() const;
     void CopyAll() const;
 
@@ -52,7 +53,9 @@ public:
     QRect CharacterRect(size_t position) const;
     // The screen row that holds `position`: its first position and one past its last, with the
     // '\n' that ends a line counted in the line's last row.
-    std::pair<size_t, size_t> RowBounds(size_t position) const;
+    std::pair<size_t, size_t> RowBounds(size_t position) const {
+        return model_.RowBounds(position);
+    }
     void EnsureVisible(size_t position);
 
 protected:
@@ -71,14 +74,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    struct Spot {
-        size_t line;
-        int row;  // within the line
-        qreal x;
-    };
-    Spot SpotOf(size_t position) const;
-    size_t PositionAtRow(size_t row, qreal x) const;
-    size_t RowOf(size_t position) const;
     int Pitch() const;
     int RowsInView() const;
     int TextWidth() const;
@@ -88,12 +83,12 @@ private:
     bool MoveSelection(QKeyEvent* event);
     bool Scroll(QKeyEvent* event);
     void SelectionChanged();
+    void Changed(bool selectionChanged);
     void OfferPrimarySelection() const;
 
-    TTranscriptText text_;
-    TRowIndex rows_;
-    size_t anchor_ = 0;
-    size_t position_ = 0;
+    TUtf8OrLatin1 decoder_;
+    TQtRowMeasure measure_;
+    TTranscript model_{decoder_, measure_};
     bool dragging_ = false;
     bool rangeUpdatePending_ = false;
     // A press soon after a double-click, near it, selects the whole line.

@@ -1,6 +1,5 @@
 #include "app/qt/memo_accessible.h"
 
-#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <climits>
 #include <tuple>
@@ -15,10 +14,25 @@ QAccessibleInterface* MemoFactory(const QString& className, QObject* object) {
     return nullptr;
 }
 
-QTextBoundaryFinder::BoundaryType FinderType(QAccessible::TextBoundaryType type) {
-    return type == QAccessible::WordBoundary       ? QTextBoundaryFinder::Word
-           : type == QAccessible::SentenceBoundary ? QTextBoundaryFinder::Sentence
-                                                   : QTextBoundaryFinder::Grapheme;
+TPiece PieceOf(QAccessible::TextBoundaryType type) {
+    switch (type) {
+        case QAccessible::CharBoundary:
+            return TPiece::Character;
+        case QAccessible::WordBoundary:
+            return TPiece::Word;
+        case QAccessible::LineBoundary:
+            return TPiece::Row;
+        case QAccessible::SentenceBoundary:
+        case QAccessible::ParagraphBoundary:
+            return TPiece::Line;
+        case QAccessible::NoBoundary:
+            break;
+    }
+    return TPiece::All;
+}
+
+int ToInt(size_t value) {
+    return static_cast<int>(std::min<size_t>(value, INT_MAX));
 }
 
 }  // namespace
@@ -91,8 +105,8 @@ QString TMemoAccessible::text(int startOffset, int endOffset) const {
     if (endOffset < 0 || endOffset > count)
         endOffset = count;  // -1 asks for the rest
     startOffset = std::clamp(startOffset, 0, endOffset);
-    return Memo()->Transcript().Shown(static_cast<size_t>(startOffset),
-                                      static_cast<size_t>(endOffset));
+    return ToQString(Memo()->Transcript().Shown(static_cast<size_t>(startOffset),
+                                                static_cast<size_t>(endOffset)));
 }
 
 int TMemoAccessible::characterCount() const {
@@ -100,58 +114,37 @@ int TMemoAccessible::characterCount() const {
 }
 
 // Pieces are found within the one shown line that holds the offset, so that no query copies the
-// whole transcript. A line is a screen row, a paragraph one line of the transcript.
-std::pair<int, int> TMemoAccessible::Piece(int offset,
-                                           QAccessible::TextBoundaryType boundaryType) const {
-    const TTranscriptText& text = Memo()->Transcript();
-    const int count = characterCount();
-    if (boundaryType == QAccessible::NoBoundary)
-        return {0, count};
-    offset = std::clamp(offset, 0, count);
-    if (boundaryType == QAccessible::LineBoundary) {
-        const auto [begin, end] = Memo()->RowBounds(static_cast<size_t>(offset));
-        return {static_cast<int>(begin), static_cast<int>(end)};
-    }
-    const size_t line = text.LineAt(static_cast<size_t>(offset));
-    const int start = static_cast<int>(text.LineStart(line));
-    const int length = static_cast<int>(text.LineLength(line));
-    if (boundaryType == QAccessible::ParagraphBoundary)
-        return {start, start + length + 1};
-    if (offset >= start + length)  // the line end on its own
-        return {offset, std::min(offset + 1, count)};
-    const QString shown = text.ShownLine(line);
-    QTextBoundaryFinder finder(FinderType(boundaryType), shown);
-    finder.setPosition(offset - start);
-    const qsizetype begin = finder.isAtBoundary() ? offset - start : finder.toPreviousBoundary();
-    finder.setPosition(offset - start);
-    const qsizetype end = finder.toNextBoundary();
-    return {start + static_cast<int>(begin), start + static_cast<int>(end < 0 ? length : end)};
-}
-
+// whole transcript.
 QString TMemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                       int* startOffset, int* endOffset) const {
-    std::tie(*startOffset, *endOffset) = Piece(offset, boundaryType);
-    return text(*startOffset, *endOffset);
+    const TRange piece =
+        Memo()->Transcript().Piece(static_cast<size_t>(std::max(offset, 0)), PieceOf(boundaryType));
+    return Answer(piece, startOffset, endOffset);
 }
 
 QString TMemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                           int* startOffset, int* endOffset) const {
-    const int here = Piece(offset, boundaryType).first;
-    if (here <= 0 || boundaryType == QAccessible::NoBoundary) {
-        *startOffset = *endOffset = -1;
-        return QString();
-    }
-    return textAtOffset(here - 1, boundaryType, startOffset, endOffset);
+    return Answer(Memo()->Transcript().PieceBefore(static_cast<size_t>(std::max(offset, 0)),
+                                                   PieceOf(boundaryType)),
+                  startOffset, endOffset);
 }
 
 QString TMemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const {
-    const int next = Piece(offset, boundaryType).second;
-    if (next >= characterCount() || boundaryType == QAccessible::NoBoundary) {
+    return Answer(Memo()->Transcript().PieceAfter(static_cast<size_t>(std::max(offset, 0)),
+                                                  PieceOf(boundaryType)),
+                  startOffset, endOffset);
+}
+
+QString TMemoAccessible::Answer(std::optional<TRange> piece, int* startOffset,
+                                int* endOffset) const {
+    if (!piece) {
         *startOffset = *endOffset = -1;
         return QString();
     }
-    return textAtOffset(next, boundaryType, startOffset, endOffset);
+    *startOffset = ToInt(piece->first);
+    *endOffset = ToInt(piece->second);
+    return text(*startOffset, *endOffset);
 }
 
 QRect TMemoAccessible::characterRect(int offset) const {

@@ -3,7 +3,9 @@
 // QPlainTextEdit, whose text interface reads from the stored lines without copying them all.
 
 #include <QAccessibleWidget>
-#include <utility>
+#include <optional>
+
+#include "transcript/transcript.h"
 
 class TMemo;
 
@@ -37,8 +39,7 @@ public:
 
 private:
     TMemo* Memo() const;
-    // The piece of the given kind that holds `offset`, as [start, end).
-    std::pair<int, int> Piece(int offset, QAccessible::TextBoundaryType boundaryType) const;
+    QString Answer(std::optional<TRange> piece, int* startOffset, int* endOffset) const;
 };
 
 // Makes every TMemo answer with a TMemoAccessible; safe to call more than once.

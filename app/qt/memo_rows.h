@@ -1,42 +1,40 @@
 #pragma once
-// Where the transcript's lines wrap: the rows that each shown line takes at the view's width, so
-// that the view can scroll by rows and reach every row of a line longer than itself.
-// A line of printable ASCII that clearly fits is counted as one row from cached advances; only
-// the others are laid out, so that adding a block of records stays cheap.
+// The Qt window's measure of the transcript's rows: Qt's own text layout at the view's font and
+// width. A line of printable ASCII that clearly fits is counted as one row from cached advances;
+// only the others are laid out.
 
 #include <QFont>
+#include <QString>
 #include <QTextLayout>
 #include <array>
-#include <cstddef>
-#include <string_view>
+#include <memory>
 
-#include "app/qt/sparse_sum.h"
-#include "app/qt/transcript_text.h"
+#include "transcript/rows.h"
 
 // Breaks one shown line into rows of at most `width` pixels, `pitch` pixels apart.
 void LayOutRows(QTextLayout& layout, int width, int pitch);
 
-class TRowIndex {
-public:
-    // Measures every line again if the font or the width has changed; true if they had.
-    bool Reset(const QFont& font, int width, const TTranscriptText& text);
-    // Measures the lines added since the last call.
-    void Extend(const TTranscriptText& text);
-    void Clear();
+QString ToQString(std::u16string_view text);
 
-    size_t RowStart(size_t line) const { return line + extra_.Before(line); }
-    size_t RowCount() const { return measured_ + extra_.Total(); }
-    // The line that holds `row`; rows past the end belong to the last line.
-    size_t LineAtRow(size_t row) const;
+class TQtRowMeasure : public IRowMeasure {
+public:
+    // True if the font or the width has changed.
+    bool Reset(const QFont& font, int width);
     int Width() const { return width_; }
 
+    void RowBreaks(std::string_view bytes, std::u16string_view shown,
+                   std::vector<size_t>& breaks) const override;
+    double X(std::u16string_view shown, const TRowSpan& row, size_t offset) const override;
+    size_t OffsetAt(std::u16string_view shown, const TRowSpan& row, double x) const override;
+
 private:
-    size_t RowsOf(std::string_view line) const;
+    bool ClearlyFits(std::string_view bytes) const;
+    // The rows of `shown`; the last one laid out is kept, as queries come line by line.
+    const QTextLayout& Layout(std::u16string_view shown) const;
 
     QFont font_;
     int width_ = -1;
     std::array<qreal, 128> advance_{};  // of the printable ASCII characters
     qreal slack_ = 0;
-    TSparseSum extra_;  // rows beyond the first, per line
-    size_t measured_ = 0;
+    mutable std::unique_ptr<QTextLayout> layout_;
 };

@@ -1,7 +1,6 @@
 #pragma once
-// How the transcript's bytes look on screen. CR LF breaks the line. A line that is well-formed
-// UTF-8 shows as UTF-8, as the regional start and end lines may be; any other line shows byte by
-// byte as Latin-1. Control bytes other than the tab show as the replacement character.
+// How the transcript's bytes look in the Qt window: the decoder of transcript/utf8_or_latin1.h,
+// line by line, with CR LF shown as '\n'.
 
 #include <QString>
 #include <cstddef>

@@ -1,223 +1,46 @@
 #include "app/win32/memo.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
-#include "app/win32/readable_text.h"
+#include "app/win32/memo_accessible.h"
 
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TMemo";
-// Posted to the view itself: many lines may come in one event; the scroll range is worked
-// out once after them.
+// Posted to the view itself: many lines may come in one event; the rows are measured and the
+// scroll range worked out once after them, when the reply has been answered.
 constexpr UINT kRangeUpdateMessage = WM_APP + 1;
+// Drawing the scroll bar costs more than the rest of a block (6 to 30 ms under Wine): as lines
+// stream in, the bar is drawn at most this often, while its range is always up to date.
+constexpr UINT_PTR kBarTimer = 1;
+constexpr UINT kBarRedrawMs = 100;
 constexpr int kTextMargin = 4;
-constexpr int kWheelLines = 3;
-constexpr UINT kDrawFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS;
-constexpr UINT_PTR kCopyAllCommand = 1;
+constexpr UINT_PTR kCopyCommand = 1;
+constexpr UINT_PTR kCopyAllCommand = 2;
+constexpr UINT_PTR kSelectAllCommand = 3;
 constexpr wchar_t kFontProperty[] = L"TMemoFont";
 
-}  // namespace
-
-const wchar_t* TMemo::WindowClass() {
-    static const ATOM registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.style = CS_HREDRAW | CS_VREDRAW;
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-        windowClass.lpszClassName = kWindowClass;
-        return RegisterClassExW(&windowClass);
-    }();
-    return registered ? kWindowClass : nullptr;
+bool KeyDown(int key) {
+    return GetKeyState(key) < 0;
 }
 
-TMemo::TMemo(HWND window) : window_(window) {
-    font_ = reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0));
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    UpdateScrollRange();
-}
-
-TMemo::~TMemo() {
-    if (IsWindow(window_)) {
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-    }
-}
-
-std::string_view TMemo::Line(size_t index) const {
-    const size_t begin = starts_[index];
-    const size_t end = starts_[index + 1] - 2;  // without its CR LF
-    return std::string_view(bytes_).substr(begin, end - begin);
-}
-
-void TMemo::LinesAdd(std::string_view line) {
-    const size_t from = bytes_.size();
-    bytes_.append(line);
-    bytes_.append("\r\n");
-    // Every CR LF in what was added ends one shown line; none can straddle the join.
-    for (size_t at = bytes_.find("\r\n", from); at != std::string::npos;
-         at = bytes_.find("\r\n", at + 2)) {
-        starts_.push_back(at + 2);
-    }
-    ScheduleRangeUpdate();
-}
-
-void TMemo::Clear() {
-    bytes_.clear();
-    bytes_.shrink_to_fit();
-    starts_.assign(1, 0);
-    starts_.shrink_to_fit();
-    first_ = 0;
-    lastFirst_ = 0;
-    ScheduleRangeUpdate();
-}
-
-std::wstring TMemo::ShownText() const {
-    return ReadableText(bytes_);
-}
-
-void TMemo::ScheduleRangeUpdate() {
-    if (!updatePending_) {
-        updatePending_ = PostMessageW(window_, kRangeUpdateMessage, 0, 0) != 0;
-        if (!updatePending_) {
-            UpdateScrollRange();
+// The clipboard wants CR LF between lines.
+std::wstring WithCrLf(const std::u16string& shown) {
+    std::wstring text;
+    text.reserve(shown.size() + shown.size() / 32);
+    for (char16_t c : shown) {
+        if (c == u'\n') {
+            text += L'\r';
         }
+        text += static_cast<wchar_t>(c);
     }
+    return text;
 }
 
-RECT TMemo::TextArea() const {
-    RECT area{};
-    GetClientRect(window_, &area);
-    InflateRect(&area, -kTextMargin, -kTextMargin / 2);
-    area.right = std::max(area.right, area.left + 1);
-    return area;
-}
-
-int TMemo::RowHeight(HDC dc) const {
-    TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
-    return std::max<int>(1, metrics.tmHeight + metrics.tmExternalLeading);
-}
-
-int TMemo::LineHeight(HDC dc, size_t index, int width) const {
-    const std::wstring text = ReadableText(Line(index));
-    RECT area{0, 0, width, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, kDrawFormat | DT_CALCRECT);
-    return std::max<int>(area.bottom, RowHeight(dc));
-}
-
-// The last line may scroll to the top of the view but no further than the lines below it
-// fill. The view follows the end while it shows the end.
-void TMemo::UpdateScrollRange() {
-    updatePending_ = false;
-    const bool atEnd = first_ >= lastFirst_;
-    HDC dc = GetDC(window_);
-    const HGDIOBJ oldFont = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
-    const RECT area = TextArea();
-    const int height = area.bottom - area.top;
-    rowsInView_ = std::max(1, height / RowHeight(dc));
-    int used = 0;
-    size_t first = LineCount();
-    while (first > 0) {
-        used += LineHeight(dc, first - 1, area.right - area.left);
-        if (used > height) {
-            break;
-        }
-        --first;
-    }
-    SelectObject(dc, oldFont);
-    ReleaseDC(window_, dc);
-    lastFirst_ = first;
-    if (atEnd || first_ > lastFirst_) {
-        first_ = lastFirst_;
-    }
-    SCROLLINFO bar{};
-    bar.cbSize = sizeof bar;
-    bar.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
-    bar.nPage = static_cast<UINT>(rowsInView_);
-    bar.nMax = static_cast<int>(lastFirst_) + rowsInView_ - 1;
-    bar.nPos = static_cast<int>(first_);
-    SetScrollInfo(window_, SB_VERT, &bar, TRUE);
-    InvalidateRect(window_, nullptr, FALSE);
-}
-
-void TMemo::ScrollTo(long long first) {
-    first_ =
-        static_cast<size_t>(std::clamp<long long>(first, 0, static_cast<long long>(lastFirst_)));
-    SetScrollPos(window_, SB_VERT, static_cast<int>(first_), TRUE);
-    InvalidateRect(window_, nullptr, FALSE);
-}
-
-void TMemo::OnScroll(int request) {
-    const long long now = static_cast<long long>(first_);
-    const long long page = std::max(1, rowsInView_ - 1);
-    switch (request) {
-        case SB_LINEUP:
-            ScrollTo(now - 1);
-            break;
-        case SB_LINEDOWN:
-            ScrollTo(now + 1);
-            break;
-        case SB_PAGEUP:
-            ScrollTo(now - page);
-            break;
-        case SB_PAGEDOWN:
-            ScrollTo(now + page);
-            break;
-        case SB_TOP:
-            ScrollTo(0);
-            break;
-        case SB_BOTTOM:
-            ScrollTo(static_cast<long long>(lastFirst_));
-            break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: {
-            // The 32-bit position: the message's own is 16 bits, and a transcript has more lines.
-            SCROLLINFO bar{};
-            bar.cbSize = sizeof bar;
-            bar.fMask = SIF_TRACKPOS;
-            GetScrollInfo(window_, SB_VERT, &bar);
-            ScrollTo(bar.nTrackPos);
-            break;
-        }
-    }
-}
-
-bool TMemo::OnKey(WPARAM key) {
-    const bool control = GetKeyState(VK_CONTROL) < 0;
-    switch (key) {
-        case VK_UP:
-            OnScroll(SB_LINEUP);
-            return true;
-        case VK_DOWN:
-            OnScroll(SB_LINEDOWN);
-            return true;
-        case VK_PRIOR:
-            OnScroll(SB_PAGEUP);
-            return true;
-        case VK_NEXT:
-            OnScroll(SB_PAGEDOWN);
-            return true;
-        case VK_HOME:
-            OnScroll(SB_TOP);
-            return true;
-        case VK_END:
-            OnScroll(SB_BOTTOM);
-            return true;
-        case 'C':
-        case VK_INSERT:
-            if (control) {
-                CopyAll();
-                return true;
-            }
-            return false;
-    }
-    return false;
-}
-
-void TMemo::CopyAll() const {
-    const std::wstring text = ShownText();
-    if (!OpenClipboard(window_)) {
+void PutOnClipboard(HWND owner, const std::wstring& text) {
+    if (!OpenClipboard(owner)) {
         return;
     }
     EmptyClipboard();
@@ -236,6 +59,389 @@ void TMemo::CopyAll() const {
     CloseClipboard();
 }
 
+}  // namespace
+
+const wchar_t* TMemo::WindowClass() {
+    static const ATOM registered = [] {
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+        windowClass.lpfnWndProc = WindowProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32513));  // IDC_IBEAM
+        windowClass.lpszClassName = kWindowClass;
+        return RegisterClassExW(&windowClass);
+    }();
+    return registered ? kWindowClass : nullptr;
+}
+
+TMemo::TMemo(HWND window) : window_(window) {
+    font_ = reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0));
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    Remeasure();
+    UpdateScrollRange();
+}
+
+TMemo::~TMemo() {
+    if (accessible_) {
+        accessible_->Disconnect();
+        accessible_->Release();
+    }
+    if (IsWindow(window_)) {
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    }
+}
+
+// No row is measured here: that waits for the posted range update or the paint.
+void TMemo::LinesAdd(std::string_view line) {
+    model_.Add(line);
+    ScheduleRangeUpdate();
+}
+
+void TMemo::Clear() {
+    model_.Clear();
+    top_ = 0;
+    ScheduleRangeUpdate();
+}
+
+std::wstring TMemo::ShownText() const {
+    return WithCrLf(model_.Shown(0, model_.Length()));
+}
+
+std::wstring TMemo::SelectedText() const {
+    return WithCrLf(model_.SelectedText());
+}
+
+void TMemo::Copy() const {
+    if (model_.HasSelection()) {
+        PutOnClipboard(window_, SelectedText());
+    }
+}
+
+void TMemo::CopyAll() const {
+    PutOnClipboard(window_, ShownText());
+}
+
+// What WM_GETTEXT gives: line by line, so that a short buffer costs only what it holds.
+size_t TMemo::CopyShown(wchar_t* out, size_t capacity) const {
+    const TTranscriptText& text = model_.Text();
+    size_t count = 0;
+    for (size_t line = 0; line < text.LineCount() && count < capacity; ++line) {
+        const std::u16string shown = text.ShownLine(line);
+        const size_t take = std::min(shown.size(), capacity - count);
+        std::copy_n(shown.data(), take, out + count);
+        count += take;
+        for (const wchar_t c : {L'\r', L'\n'}) {
+            if (count < capacity) {
+                out[count++] = c;
+            }
+        }
+    }
+    return count;
+}
+
+void TMemo::Select(size_t anchor, size_t position) {
+    Changed(model_.Select(anchor, position));
+}
+
+void TMemo::Changed(bool selectionChanged) {
+    if (selectionChanged) {
+        InvalidateRect(window_, nullptr, FALSE);
+    }
+}
+
+void TMemo::ScheduleRangeUpdate() {
+    if (!updatePending_) {
+        updatePending_ = PostMessageW(window_, kRangeUpdateMessage, 0, 0) != 0;
+        if (!updatePending_) {
+            UpdateScrollRange();
+        }
+    }
+}
+
+RECT TMemo::TextArea() const {
+    RECT area{};
+    GetClientRect(window_, &area);
+    InflateRect(&area, -kTextMargin, -kTextMargin / 2);
+    area.right = std::max(area.right, area.left + 1);
+    area.bottom = std::max(area.bottom, area.top + 1);
+    return area;
+}
+
+void TMemo::Remeasure() {
+    const RECT area = TextArea();
+    const bool any = model_.Text().LineCount() > 0;
+    const size_t topLine = any ? model_.LineAtRow(top_) : 0;
+    if (measure_.Reset(font_, area.right - area.left)) {
+        // The line at the top stays at the top.
+        model_.Remeasure();
+        top_ = any ? model_.RowStart(topLine) : 0;
+    }
+    rowsInView_ = std::max<size_t>(
+        1, static_cast<size_t>(area.bottom - area.top) / static_cast<size_t>(measure_.RowHeight()));
+}
+
+size_t TMemo::MaxTop() const {
+    const size_t rows = model_.RowCount();
+    return rows > rowsInView_ ? rows - rowsInView_ : 0;
+}
+
+// The last row may come up to the bottom of the view and no further. The view follows the end
+// while it shows the end.
+void TMemo::UpdateScrollRange() {
+    updatePending_ = false;
+    const bool atEnd = top_ >= lastMaxTop_;
+    Remeasure();
+    const size_t maxTop = MaxTop();
+    if (atEnd || top_ > maxTop) {
+        top_ = maxTop;
+    }
+    lastMaxTop_ = maxTop;
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL | SIF_DISABLENOSCROLL;
+    bar.nPage = static_cast<UINT>(rowsInView_);
+    bar.nMax = static_cast<int>(std::min<size_t>(maxTop + rowsInView_ - 1, INT_MAX));
+    bar.nPos = static_cast<int>(std::min<size_t>(top_, INT_MAX));
+    SetScrollInfo(window_, SB_VERT, &bar, FALSE);
+    if (!barTimerSet_) {
+        barTimerSet_ = SetTimer(window_, kBarTimer, kBarRedrawMs, nullptr) != 0;
+        if (!barTimerSet_) {
+            RedrawBar();
+        }
+    }
+    InvalidateRect(window_, nullptr, FALSE);
+    if (accessible_ && toldLength_ != model_.Length()) {
+        toldLength_ = model_.Length();
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+    }
+}
+
+void TMemo::RedrawBar() {
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_POS;
+    GetScrollInfo(window_, SB_VERT, &bar);
+    SetScrollInfo(window_, SB_VERT, &bar, TRUE);
+}
+
+void TMemo::ScrollTo(long long top) {
+    const size_t clamped =
+        static_cast<size_t>(std::clamp<long long>(top, 0, static_cast<long long>(lastMaxTop_)));
+    if (clamped == top_) {
+        return;
+    }
+    top_ = clamped;
+    SetScrollPos(window_, SB_VERT, static_cast<int>(std::min<size_t>(top_, INT_MAX)), TRUE);
+    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void TMemo::EnsureVisible(size_t position) {
+    if (updatePending_) {
+        UpdateScrollRange();
+    }
+    const bool upstream = position == model_.Position() && model_.Upstream();
+    const size_t row = model_.RowNumberOf(position, upstream);
+    if (row < top_) {
+        ScrollTo(static_cast<long long>(row));
+    } else if (row >= top_ + rowsInView_) {
+        ScrollTo(static_cast<long long>(row - rowsInView_ + 1));
+    }
+}
+
+void TMemo::OnScroll(int request) {
+    const auto now = static_cast<long long>(top_);
+    const auto page = static_cast<long long>(std::max<size_t>(1, rowsInView_ - 1));
+    switch (request) {
+        case SB_LINEUP:
+            ScrollTo(now - 1);
+            break;
+        case SB_LINEDOWN:
+            ScrollTo(now + 1);
+            break;
+        case SB_PAGEUP:
+            ScrollTo(now - page);
+            break;
+        case SB_PAGEDOWN:
+            ScrollTo(now + page);
+            break;
+        case SB_TOP:
+            ScrollTo(0);
+            break;
+        case SB_BOTTOM:
+            ScrollTo(static_cast<long long>(lastMaxTop_));
+            break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            // The 32-bit position: the message's own is 16 bits, and a transcript has more rows.
+            SCROLLINFO bar{};
+            bar.cbSize = sizeof bar;
+            bar.fMask = SIF_TRACKPOS;
+            GetScrollInfo(window_, SB_VERT, &bar);
+            ScrollTo(bar.nTrackPos);
+            break;
+        }
+    }
+}
+
+void TMemo::OnWheel(int delta) {
+    UINT perNotch = 3;
+    SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
+    const int rows =
+        perNotch == WHEEL_PAGESCROLL ? static_cast<int>(rowsInView_) : static_cast<int>(perNotch);
+    ScrollTo(static_cast<long long>(top_) - wheel_.Rows(delta, rows, WHEEL_DELTA));
+}
+
+// With Shift, the keys move the selection's free end and the view follows it; without, they
+// scroll, as there is no caret.
+bool TMemo::OnKey(WPARAM key) {
+    const bool control = KeyDown(VK_CONTROL);
+    const bool shift = KeyDown(VK_SHIFT);
+    if (control && (key == 'C' || key == VK_INSERT)) {
+        Copy();
+        return true;
+    }
+    if (control && key == 'A') {
+        Changed(model_.SelectAll());
+        return true;
+    }
+    if (shift) {
+        TMove move;
+        switch (key) {
+            case VK_LEFT:
+                move = TMove::PreviousChar;
+                break;
+            case VK_RIGHT:
+                move = TMove::NextChar;
+                break;
+            case VK_UP:
+                move = TMove::PreviousRow;
+                break;
+            case VK_DOWN:
+                move = TMove::NextRow;
+                break;
+            case VK_PRIOR:
+                move = TMove::PreviousPage;
+                break;
+            case VK_NEXT:
+                move = TMove::NextPage;
+                break;
+            case VK_HOME:
+                move = control ? TMove::TextStart : TMove::RowStart;
+                break;
+            case VK_END:
+                move = control ? TMove::TextEnd : TMove::RowEnd;
+                break;
+            default:
+                return false;
+        }
+        if (updatePending_) {
+            UpdateScrollRange();
+        }
+        Changed(model_.Move(move, rowsInView_));
+        EnsureVisible(model_.Position());
+        return true;
+    }
+    switch (key) {
+        case VK_UP:
+            OnScroll(SB_LINEUP);
+            return true;
+        case VK_DOWN:
+            OnScroll(SB_LINEDOWN);
+            return true;
+        case VK_PRIOR:
+            OnScroll(SB_PAGEUP);
+            return true;
+        case VK_NEXT:
+            OnScroll(SB_PAGEDOWN);
+            return true;
+        case VK_HOME:
+            OnScroll(SB_TOP);
+            return true;
+        case VK_END:
+            if (updatePending_) {
+                UpdateScrollRange();
+            }
+            OnScroll(SB_BOTTOM);
+            return true;
+    }
+    return false;
+}
+
+size_t TMemo::PositionAt(POINT point) const {
+    const RECT area = TextArea();
+    const long long row = static_cast<long long>(top_) +
+                          (point.y < area.top ? -1 : (point.y - area.top) / measure_.RowHeight());
+    return model_.PositionAtRow(row < 0 ? 0 : static_cast<size_t>(row), point.x - area.left);
+}
+
+void TMemo::ShowContextMenu(LPARAM lParam) {
+    HMENU menu = CreatePopupMenu();
+    AppendMenuW(menu, MF_STRING | (model_.HasSelection() ? 0 : MF_GRAYED), kCopyCommand,
+                L"&Copy\tCtrl+C");
+    AppendMenuW(menu, MF_STRING, kCopyAllCommand, L"Copy all");
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING | (model_.Length() > 0 ? 0 : MF_GRAYED), kSelectAllCommand,
+                L"Select &All\tCtrl+A");
+    POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    if (at.x == -1 && at.y == -1) {  // from the keyboard
+        at = {0, 0};
+        ClientToScreen(window_, &at);
+    }
+    switch (
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr)) {
+        case kCopyCommand:
+            Copy();
+            break;
+        case kCopyAllCommand:
+            CopyAll();
+            break;
+        case kSelectAllCommand:
+            Changed(model_.SelectAll());
+            break;
+    }
+    DestroyMenu(menu);
+}
+
+void TMemo::PaintRow(HDC dc, const TRowSpan& row, const std::u16string& shown, int y) {
+    const TTranscriptText& text = model_.Text();
+    const RECT area = TextArea();
+    const size_t start = text.LineStart(row.line);
+    // The selected part of the row, in offsets of the line; a selected line end shows as a
+    // space-wide mark after the last row.
+    const size_t from = std::clamp(model_.SelectionStart(), start + row.begin, start + row.end);
+    const size_t to = std::clamp(model_.SelectionEnd(), start + row.begin, start + row.end);
+    const std::wstring drawn = TGdiRowMeasure::Drawn(shown, row.begin, row.end);
+    const int height = measure_.RowHeight();
+    ExtTextOutW(dc, area.left, y, 0, nullptr, drawn.c_str(), static_cast<UINT>(drawn.size()),
+                nullptr);
+    const bool endSelected = row.last && model_.SelectionStart() <= start + row.end &&
+                             model_.SelectionEnd() > start + row.end;
+    if (from == to && !endSelected) {
+        return;
+    }
+    const int left = area.left + measure_.Extent(shown, row.begin, from - start - row.begin);
+    const int right = area.left + measure_.Extent(shown, row.begin, to - start - row.begin);
+    const COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+    const COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
+    const int oldMode = SetBkMode(dc, OPAQUE);
+    if (from < to) {
+        const std::wstring part = TGdiRowMeasure::Drawn(shown, from - start, to - start);
+        RECT box{left, y, right, y + height};
+        ExtTextOutW(dc, left, y, ETO_OPAQUE, &box, part.c_str(), static_cast<UINT>(part.size()),
+                    nullptr);
+    }
+    if (endSelected) {
+        SIZE space{};
+        GetTextExtentPoint32W(dc, L" ", 1, &space);
+        RECT mark{right, y, right + space.cx, y + height};
+        FillRect(dc, &mark, GetSysColorBrush(COLOR_HIGHLIGHT));
+    }
+    SetBkMode(dc, oldMode);
+    SetBkColor(dc, oldBack);
+    SetTextColor(dc, oldText);
+}
+
 void TMemo::Paint() {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window_, &paint);
@@ -249,14 +455,24 @@ void TMemo::Paint() {
     const HGDIOBJ oldFont = SelectObject(dc, font_ ? font_ : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     const RECT area = TextArea();
-    const int rowHeight = RowHeight(dc);
-    int top = area.top;
-    for (size_t i = first_; i < LineCount() && top < client.bottom; ++i) {
-        const std::wstring text = ReadableText(Line(i));
-        RECT line{area.left, top, area.right, client.bottom};
-        const int height =
-            DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line, kDrawFormat);
-        top += std::max(height, rowHeight);
+    const TTranscriptText& text = model_.Text();
+    const int height = measure_.RowHeight();
+    const size_t rows = model_.RowCount();
+    std::u16string shown;
+    size_t shownLine = SIZE_MAX;
+    int y = area.top;
+    for (size_t row = top_; row < rows && y < client.bottom; ++row, y += height) {
+        const TRowSpan span = model_.Row(row);
+        if (span.line != shownLine) {
+            shown = text.ShownLine(span.line);
+            shownLine = span.line;
+        }
+        PaintRow(dc, span, shown, y);
+    }
+    if (GetFocus() == window_ && !(SendMessageW(window_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
+        RECT mark = client;
+        InflateRect(&mark, -1, -1);
+        DrawFocusRect(dc, &mark);
     }
     SelectObject(dc, oldFont);
     EndPaint(window_, &paint);
@@ -286,6 +502,14 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kRangeUpdateMessage:
             UpdateScrollRange();
             return 0;
+        case WM_TIMER:
+            if (wParam == kBarTimer) {
+                KillTimer(window_, kBarTimer);
+                barTimerSet_ = false;
+                RedrawBar();
+                return 0;
+            }
+            break;
         case WM_PAINT:
             Paint();
             return 0;
@@ -301,15 +525,14 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(font_);
         case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(ShownText().size());
+            // Each '\n' of the model reads as CR LF.
+            return static_cast<LRESULT>(model_.Length() + model_.Text().LineCount());
         case WM_GETTEXT: {
             if (wParam == 0) {
                 return 0;
             }
-            const std::wstring text = ShownText();
-            const size_t count = std::min<size_t>(text.size(), wParam - 1);
             auto* out = reinterpret_cast<wchar_t*>(lParam);
-            std::copy_n(text.c_str(), count, out);
+            const size_t count = CopyShown(out, wParam - 1);
             out[count] = L'\0';
             return static_cast<LRESULT>(count);
         }
@@ -318,11 +541,9 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_VSCROLL:
             OnScroll(LOWORD(wParam));
             return 0;
-        case WM_MOUSEWHEEL: {
-            const int notches = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
-            ScrollTo(static_cast<long long>(first_) - notches * kWheelLines);
+        case WM_MOUSEWHEEL:
+            OnWheel(GET_WHEEL_DELTA_WPARAM(wParam));
             return 0;
-        }
         case WM_KEYDOWN:
             if (OnKey(wParam)) {
                 return 0;
@@ -330,24 +551,75 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
-        case WM_LBUTTONDOWN:
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_UPDATEUISTATE:
+            InvalidateRect(window_, nullptr, FALSE);
+            break;
+        case WM_LBUTTONDOWN: {
             SetFocus(window_);
-            return 0;
-        case WM_CONTEXTMENU: {
-            HMENU menu = CreatePopupMenu();
-            AppendMenuW(menu, MF_STRING, kCopyAllCommand, L"Copy all");
-            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            if (at.x == -1 && at.y == -1) {  // from the keyboard
-                at = {0, 0};
-                ClientToScreen(window_, &at);
+            SetCapture(window_);
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            const size_t position = PositionAt(at);
+            const bool tripleClick =
+                GetTickCount64() - doubleClickTime_ <= GetDoubleClickTime() &&
+                std::abs(at.x - doubleClickAt_.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                std::abs(at.y - doubleClickAt_.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+            doubleClickTime_ = 0;
+            if (tripleClick) {
+                Changed(model_.SelectLineAt(position));
+                return 0;
             }
-            if (TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_,
-                               nullptr) == kCopyAllCommand) {
-                CopyAll();
-            }
-            DestroyMenu(menu);
+            dragging_ = true;
+            Changed(model_.Press(position, (wParam & MK_SHIFT) != 0));
             return 0;
         }
+        case WM_LBUTTONDBLCLK: {
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            const size_t position = PositionAt(at);
+            if (position < model_.Text().LineEnd(model_.Text().LineAt(position))) {
+                Changed(model_.SelectWordAt(position));
+            }
+            doubleClickTime_ = GetTickCount64();
+            doubleClickAt_ = at;
+            return 0;
+        }
+        case WM_MOUSEMOVE:
+            if (dragging_ && (wParam & MK_LBUTTON)) {
+                // Past the top or the bottom, the view scrolls a row for every move.
+                const POINT at{static_cast<short>(LOWORD(lParam)),
+                               static_cast<short>(HIWORD(lParam))};
+                const size_t position = PositionAt(at);
+                Changed(model_.DragTo(position));
+                EnsureVisible(position);
+                return 0;
+            }
+            break;
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            if (dragging_) {
+                dragging_ = false;
+                if (GetCapture() == window_) {
+                    ReleaseCapture();
+                }
+                return 0;
+            }
+            break;
+        case WM_CONTEXTMENU:
+            ShowContextMenu(lParam);
+            return 0;
+        case WM_GETOBJECT:
+            if (static_cast<LONG>(lParam) == OBJID_CLIENT) {
+                if (!accessible_) {
+                    // The object is handed over by COM marshalling; the UI thread may not have
+                    // started COM yet, as only the save dialog needs it otherwise.
+                    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+                    accessible_ = new TMemoAccessible(*this);
+                    toldLength_ = model_.Length();
+                }
+                return LresultFromObject(__uuidof(IAccessible), wParam, accessible_);
+            }
+            break;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
 }

@@ -1,18 +1,27 @@
 #pragma once
-// The transcript: a read-only, wrapping text view of its own that keeps the bytes exactly as
-// added, each line followed by CR LF, and draws only the lines in view. The system's EDIT
+// The transcript: a read-only, wrapping text view of its own on the transcript model
+// (transcript/), which keeps the bytes, the rows and the selection. The view measures rows with
+// GDI, draws the rows in view, and forwards the mouse, the wheel and the keys. The system's EDIT
 // re-lays out its whole text at every addition: under Wine a block took 60 ms at 1 MB and
-// 160 ms at 2 MB, and growing, while a download brings a block every half second. Here
-// adding costs in proportion to the line, whatever the transcript holds.
+// 160 ms at 2 MB, and growing, while a download brings a block every half second. Here adding
+// measures nothing; rows are measured when the posted range update comes, after the reply.
 //
-// WM_GETTEXT answers with the text as shown, so it reads like an EDIT from outside.
+// WM_GETTEXT answers with the text as shown, lines ended by CR LF, so it reads like an EDIT from
+// outside; WM_GETTEXTLENGTH answers from the model's counts.
 
 #include <windows.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "app/win32/gdi_row_measure.h"
+#include "app/win32/readable_text.h"
+#include "transcript/transcript.h"
+#include "transcript/wheel.h"
+
+class TMemoAccessible;
 
 class TMemo {
 public:
@@ -28,36 +37,61 @@ public:
     void LinesAdd(std::string_view line);
     void Clear();
     // The whole transcript, every line with its CR LF.
-    const std::string& Text() const { return bytes_; }
+    const std::string& Text() const { return model_.Text().Bytes(); }
     // Everything as shown, each line ended by CR LF; what "Copy all" puts on the clipboard.
     std::wstring ShownText() const;
+    const TTranscript& Transcript() const { return model_; }
 
-    size_t LineCount() const { return starts_.size() - 1; }
-    size_t FirstVisibleLine() const { return first_; }
+    size_t LineCount() const { return model_.Text().LineCount(); }
+    size_t FirstVisibleLine() const { return model_.LineAtRow(top_); }
+    size_t TopRow() const { return top_; }
+    size_t RowsInView() const { return rowsInView_; }
     HWND Handle() const { return window_; }
+
+    // Selection, in positions of the shown text with '\n' line ends.
+    void Select(size_t anchor, size_t position);
+    std::wstring SelectedText() const;
+    void Copy() const;
+    void CopyAll() const;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    std::string_view Line(size_t index) const;
     void Paint();
+    void PaintRow(HDC dc, const TRowSpan& row, const std::u16string& shown, int y);
     void ScheduleRangeUpdate();
     void UpdateScrollRange();
-    void ScrollTo(long long first);
+    void RedrawBar();
+    void ScrollTo(long long top);
     void OnScroll(int request);
     bool OnKey(WPARAM key);
-    void CopyAll() const;
-    int RowHeight(HDC dc) const;
-    int LineHeight(HDC dc, size_t index, int width) const;
+    void OnWheel(int delta);
+    void ShowContextMenu(LPARAM at);
+    void Changed(bool selectionChanged);
+    void EnsureVisible(size_t position);
+    size_t PositionAt(POINT point) const;
+    size_t MaxTop() const;
     RECT TextArea() const;
+    // Picks up a new font or width: rows are measured anew.
+    void Remeasure();
+    size_t CopyShown(wchar_t* out, size_t capacity) const;
 
     HWND window_;
     HFONT font_ = nullptr;
-    std::string bytes_;
-    // Byte offset where each shown line starts, plus one past the last line's CR LF.
-    std::vector<size_t> starts_{0};
-    size_t first_ = 0;      // the line at the top of the view
-    size_t lastFirst_ = 0;  // the topmost line from which the rest fills the view
-    int rowsInView_ = 1;
+    TAnsiDecoder decoder_;
+    TGdiRowMeasure measure_;
+    TTranscript model_{decoder_, measure_};
+    TWheel wheel_;
+    size_t top_ = 0;         // the row at the top of the view
+    size_t lastMaxTop_ = 0;  // the lowest top row at the last range update
+    size_t rowsInView_ = 1;
     bool updatePending_ = false;
+    bool barTimerSet_ = false;
+    bool dragging_ = false;
+    // A press soon after a double-click, near it, selects the whole line.
+    ULONGLONG doubleClickTime_ = 0;
+    POINT doubleClickAt_{};
+    // Made when a screen reader first asks; from then on, additions are told.
+    TMemoAccessible* accessible_ = nullptr;
+    size_t toldLength_ = 0;
 };

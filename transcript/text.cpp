@@ -1,8 +1,8 @@
-#include "app/qt/transcript_text.h"
+#include "transcript/text.h"
 
 #include <algorithm>
 
-#include "app/qt/readable_text.h"
+#include "transcript/line_search.h"
 
 void TTranscriptText::Add(std::string_view line) {
     const size_t from = bytes_.size();
@@ -14,7 +14,7 @@ void TTranscriptText::Add(std::string_view line) {
         const size_t index = LineCount();
         const std::string_view shown =
             std::string_view(bytes_).substr(starts_.back(), at - starts_.back());
-        folded_.Append(index, shown.size() - ShownLength(shown));
+        folded_.Append(index, shown.size() - decoder_.ShownLength(shown));
         starts_.push_back(at + 2);
     }
 }
@@ -33,38 +33,32 @@ std::string_view TTranscriptText::Line(size_t index) const {
     return std::string_view(bytes_).substr(begin, end - begin);
 }
 
-QString TTranscriptText::ShownLine(size_t index) const {
-    return ReadableText(Line(index));
+std::u16string TTranscriptText::ShownLine(size_t index) const {
+    std::u16string shown;
+    shown.reserve(Line(index).size());
+    decoder_.AppendShown(Line(index), shown);
+    return shown;
 }
 
 size_t TTranscriptText::LineAt(size_t position) const {
-    if (LineCount() == 0)
-        return 0;
-    // The first line that starts after `position`, less one.
-    size_t low = 1, high = LineCount();
-    while (low < high) {
-        const size_t mid = low + (high - low) / 2;
-        if (LineStart(mid) > position)
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return low - 1;
+    return LineHolding(position, LineCount(), [this](size_t line) { return LineStart(line); });
 }
 
-QString TTranscriptText::Shown(size_t from, size_t to) const {
+std::u16string TTranscriptText::Shown(size_t from, size_t to) const {
     to = std::min(to, Length());
-    QString text;
+    std::u16string text;
     if (from >= to)
         return text;
-    text.reserve(static_cast<qsizetype>(to - from));
+    text.reserve(to - from);
+    std::u16string shown;
     for (size_t line = LineAt(from); line < LineCount() && LineStart(line) < to; ++line) {
         const size_t start = LineStart(line);
-        const QString shown = ShownLine(line) + QChar('\n');
+        shown.clear();
+        decoder_.AppendShown(Line(line), shown);
+        shown += u'\n';
         const size_t begin = from > start ? from - start : 0;
-        const size_t end = std::min(to - start, static_cast<size_t>(shown.size()));
-        text += QStringView(shown).mid(static_cast<qsizetype>(begin),
-                                       static_cast<qsizetype>(end - begin));
+        const size_t end = std::min(to - start, shown.size());
+        text.append(shown, begin, end - begin);
     }
     return text;
 }

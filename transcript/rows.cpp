@@ -1,0 +1,27 @@
+#include "transcript/rows.h"
+
+#include "transcript/line_search.h"
+
+void TRowIndex::Extend(const TTranscriptText& text, const IRowMeasure& measure) {
+    std::vector<size_t> breaks;
+    for (; measured_ < text.LineCount(); ++measured_) {
+        breaks.clear();
+        measure.RowBreaks(text.Line(measured_), text.ShownLine(measured_), breaks);
+        extra_.Append(measured_, breaks.size());
+    }
+}
+
+void TRowIndex::Clear() {
+    extra_.Clear();
+    measured_ = 0;
+}
+
+size_t TRowIndex::RowStart(size_t line) const {
+    if (line <= measured_)
+        return line + extra_.Before(line);
+    return line + extra_.Total();
+}
+
+size_t TRowIndex::LineAtRow(size_t row, size_t lines) const {
+    return LineHolding(row, lines, [this](size_t line) { return RowStart(line); });
+}

@@ -1,0 +1,113 @@
+#pragma once
+// transcript/: the transcript model that both windows show, with nothing but the standard
+// library. It keeps the bytes as added, indexes their lines, counts positions in the text as the
+// platform's decoder shows it, wraps lines into rows by the shell's measure, and holds the
+// selection with its word, row and line rules and the pieces a screen reader asks for. A shell
+// only measures, draws and forwards input.
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "transcript/decoder.h"
+#include "transcript/rows.h"
+#include "transcript/text.h"
+
+// Where the free end of a selection goes.
+enum class TMove {
+    NextChar,
+    PreviousChar,
+    NextRow,
+    PreviousRow,
+    NextPage,
+    PreviousPage,
+    RowStart,
+    RowEnd,
+    TextStart,
+    TextEnd,
+};
+
+// The pieces a screen reader reads by. A row is a screen row; a line is a line of the
+// transcript, which also serves for a sentence.
+enum class TPiece { Character, Word, Row, Line, All };
+
+using TRange = std::pair<size_t, size_t>;  // [first, second) in shown positions
+
+class TTranscript {
+public:
+    // Both must outlive the transcript.
+    TTranscript(const ITextDecoder& decoder, const IRowMeasure& measure);
+
+    // O(line): nothing is measured until a row is asked for.
+    void Add(std::string_view line);
+    void Clear();
+    const TTranscriptText& Text() const { return text_; }
+    size_t Length() const { return text_.Length(); }
+    std::u16string Shown(size_t from, size_t to) const { return text_.Shown(from, to); }
+
+    // Rows. The shell calls Remeasure when its font or width changes.
+    void Remeasure() { rows_.Clear(); }
+    // Measures what is not yet measured, as any row query below does first.
+    void MeasureRows() const { rows_.Extend(text_, measure_); }
+    bool RowsMeasured() const { return rows_.Complete(text_); }
+    // Counts lines not yet measured as one row each: for a scroll bar between measurings.
+    size_t EstimatedRowCount() const { return rows_.RowCount(text_); }
+    size_t RowCount() const;
+    size_t RowStart(size_t line) const;
+    size_t LineAtRow(size_t row) const;
+    // The row that holds `position`. At a wrap, the position ends the row above when
+    // `upstream`, and begins the row below otherwise.
+    TRowSpan RowOf(size_t position, bool upstream = false) const;
+    size_t RowNumberOf(size_t position, bool upstream = false) const;
+    TRowSpan Row(size_t row) const;
+    // The screen row of `position` with the '\n' that ends a line counted in its last row.
+    TRange RowBounds(size_t position) const;
+    // The position nearest to `x` in `row`; past the end, the end of the text.
+    size_t PositionAtRow(size_t row, double x) const;
+    double XOf(size_t position, bool upstream = false) const;
+
+    // Selection. The anchor stays where it began; the free end moves.
+    size_t Anchor() const { return anchor_; }
+    size_t Position() const { return position_; }
+    bool Upstream() const { return upstream_; }
+    size_t SelectionStart() const { return std::min(anchor_, position_); }
+    size_t SelectionEnd() const { return std::max(anchor_, position_); }
+    bool HasSelection() const { return anchor_ != position_; }
+    std::u16string SelectedText() const { return Shown(SelectionStart(), SelectionEnd()); }
+    // True if the selected range changed.
+    bool Select(size_t anchor, size_t position, bool upstream = false);
+    bool SelectAll() { return Select(0, Length()); }
+    // Moves the free end; `rowsInView` is a page. True if the selected range changed.
+    bool Move(TMove move, size_t rowsInView);
+    // The mouse: a press (with Shift, it moves the free end), a drag, a double and a triple click.
+    bool Press(size_t position, bool extend);
+    bool DragTo(size_t position) { return Select(anchor_, position); }
+    bool SelectWordAt(size_t position);
+    bool SelectLineAt(size_t position);
+
+    // The word, or the run of spaces or the punctuation mark, that holds `position`.
+    TRange WordAt(size_t position) const;
+    // What a screen reader reads at, before and after `offset`.
+    TRange Piece(size_t offset, TPiece piece) const;
+    std::optional<TRange> PieceBefore(size_t offset, TPiece piece) const;
+    std::optional<TRange> PieceAfter(size_t offset, TPiece piece) const;
+
+private:
+    std::vector<size_t> RowBreaksOf(size_t line, const std::u16string& shown) const;
+    TRowSpan SpanOf(size_t line, size_t row, const std::vector<size_t>& breaks,
+                    size_t length) const;
+    // The position nearest to `x` in `row`, and whether it ends that row at a wrap.
+    std::pair<size_t, bool> PlaceAtRow(size_t row, double x) const;
+    std::pair<size_t, bool> RowsAway(long long rows) const;
+
+    const IRowMeasure& measure_;
+    TTranscriptText text_;
+    mutable TRowIndex rows_;
+    size_t anchor_ = 0;
+    size_t position_ = 0;
+    bool upstream_ = false;
+};
