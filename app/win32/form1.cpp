@@ -6,6 +6,7 @@
 #include "app/win32/fonts.h"
 #include "app/win32/wide_text.h"
 #include "app/win32/win32_dialogs.h"
+#include "platform/win32/utf16.h"
 
 using namespace form1_design;
 
@@ -355,7 +356,8 @@ void TForm1::SetEdit1Text(const std::string& text) {
 }
 
 void TForm1::SetIN_CMDText(const std::string& text) {
-    SetWindowTextW(controls_[IN_CMD], WideFromAnsi(text).c_str());
+    // A path, UTF-8 like every path of the program.
+    SetWindowTextW(controls_[IN_CMD], platform::WideFromUtf8(text).c_str());
 }
 
 std::string TForm1::ComboBox1Text() const {
