@@ -161,10 +161,11 @@ TEST_F(OpenSteps, APortThatAnotherProcessLocksIsNeverOpened) {
     }
     const std::vector<Call> calls = line_calls::Stop();
     EXPECT_FALSE(comm_.IsOpen());
+    // equivalent() declines devices, so the links are followed by hand.
+    const auto device = std::filesystem::canonical(peer_.SlavePath());
     for (const Call& c : calls) {
-        std::error_code unrelated;
-        EXPECT_FALSE(c.name == "open" &&
-                     std::filesystem::equivalent(c.path, peer_.SlavePath(), unrelated))
+        std::error_code gone;
+        EXPECT_FALSE(c.name == "open" && std::filesystem::canonical(c.path, gone) == device)
             << "opened " << c.path;
     }
 
