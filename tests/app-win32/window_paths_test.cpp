@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "app/win32/form1.h"
@@ -41,6 +42,10 @@ struct NameCase {
     const char* name;
     std::string stem;  // UTF-8
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Win32Paths : public testing::TestWithParam<NameCase> {
 protected:
