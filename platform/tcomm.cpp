@@ -29,10 +29,10 @@ struct Line {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::vector<uint8_t>> queue;
-    bool writing = false;    // the writer is inside a block
-    bool accepting = true;   // false once closing, and once a write has failed
-    bool stopping = false;   // set by the close; nothing is posted after it
-    int running = 0;         // threads that have not returned yet
+    bool writing = false;   // the writer is inside a block
+    bool accepting = true;  // false once closing, and once a write has failed
+    bool stopping = false;  // set by the close; nothing is posted after it
+    int running = 0;        // threads that have not returned yet
 };
 
 void Deliver(const std::weak_ptr<TComm*>& owner, const std::vector<uint8_t>& chunk) {

@@ -105,8 +105,8 @@ public:
     }
     Transfer WriteSome(const uint8_t* data, size_t size) override {
         DWORD done = 0;
-        const bool ok = Overlap(false, writeOv_, const_cast<uint8_t*>(data),
-                                static_cast<DWORD>(size), done);
+        const bool ok =
+            Overlap(false, writeOv_, const_cast<uint8_t*>(data), static_cast<DWORD>(size), done);
         return {done, ok};
     }
     void Interrupt() override {
@@ -131,8 +131,7 @@ private:
 
 // One overlapped read or write, waited for until it ends or a stop comes. False when the
 // device fails or a stop comes first; `done` counts the bytes moved either way.
-bool Win32SerialDevice::Overlap(bool reading, Overlapped& ov, void* data, DWORD size,
-                                DWORD& done) {
+bool Win32SerialDevice::Overlap(bool reading, Overlapped& ov, void* data, DWORD size, DWORD& done) {
     done = 0;
     OVERLAPPED* op = ov.Get();
     const BOOL started = reading ? ReadFile(port_, data, size, nullptr, op)

@@ -84,12 +84,14 @@ TEST_P(Win32Paths, CaptureFileAndSaveUseTheNameExactlyAsChosen) {
     DeleteFileW(WideFromUtf8(saved).c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, Win32Paths,
-    testing::Values(NameCase{"Polish", "\xc5\x9blad"},                             // ślad
-                    NameCase{"Cyrillic", "\xd1\x82\xd1\x80\xd0\xb5\xd0\xba"},      // трек
-                    NameCase{"Japanese", "\xe8\xbb\x8c\xe8\xb7\xa1"},              // 軌跡
-                    NameCase{"FullWidthColon", "track\xef\xbc\x9a" "1"}),         // track：1
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, Win32Paths,
+                         testing::Values(NameCase{"Polish", "\xc5\x9blad"},  // ślad
+                                         NameCase{"Cyrillic",
+                                                  "\xd1\x82\xd1\x80\xd0\xb5\xd0\xba"},  // трек
+                                         NameCase{"Japanese", "\xe8\xbb\x8c\xe8\xb7\xa1"},  // 軌跡
+                                         NameCase{"FullWidthColon",
+                                                  "track\xef\xbc\x9a"
+                                                  "1"}),  // track：1
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -58,8 +58,7 @@ std::string IoctlName(unsigned long request) {
 }
 
 // Records the call; an error to fail it with, if one is due.
-std::optional<int> Enter(int fd, const std::string& name, int arg = 0,
-                         const char* path = nullptr) {
+std::optional<int> Enter(int fd, const std::string& name, int arg = 0, const char* path = nullptr) {
     State& s = Shared();
     std::lock_guard lock(s.mutex);
     if (!s.recording) {

@@ -109,7 +109,8 @@ TEST_F(OpenSteps, AFailedOpeningOfAHeldPortOnlyAsks) {
     };
     const Holder holders[] = {
         {"flock", [](int fd) { ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0); }, {}},
-        {"TIOCEXCL", [](int fd) { ASSERT_EQ(::ioctl(fd, TIOCEXCL), 0); },
+        {"TIOCEXCL",
+         [](int fd) { ASSERT_EQ(::ioctl(fd, TIOCEXCL), 0); },
          {"open", "TIOCGEXCL", "flock"}},
     };
     for (const Holder& h : holders) {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -41,17 +41,18 @@ struct Driver {
 
     std::mutex mutex;
     std::condition_variable changed;
-    std::deque<Read> reads;        // handed out in order; an empty queue waits
+    std::deque<Read> reads;           // handed out in order; an empty queue waits
     bool keepsCancelledRead = false;  // a driver that ignores the interruption
-    bool letGo = false;            // ... until the test lets it go
+    bool letGo = false;               // ... until the test lets it go
     bool interrupted = false;
     bool released = false;
     bool destroyed = false;
     int readCalls = 0;
-    size_t takesNow = 0;           // bytes the direct write takes
+    size_t takesNow = 0;  // bytes the direct write takes
     bool writesFail = false;
     int writeCalls = 0;
     Bytes writtenNow;
+    Bytes wire;  // what both ways of writing put on the line, in order
     Bytes writtenByWriter;
 
     template <typename Condition>
@@ -95,6 +96,7 @@ public:
         std::lock_guard lock(d_->mutex);
         const size_t n = std::min(size, d_->takesNow);
         d_->writtenNow.insert(d_->writtenNow.end(), data, data + n);
+        d_->wire.insert(d_->wire.end(), data, data + n);
         return n;
     }
     Transfer WriteSome(const uint8_t* data, size_t size) override {
@@ -106,6 +108,7 @@ public:
         }
         const size_t n = std::min<size_t>(size, 3);  // a slow line: a few bytes at a time
         d_->writtenByWriter.insert(d_->writtenByWriter.end(), data, data + n);
+        d_->wire.insert(d_->wire.end(), data, data + n);
         d_->changed.notify_all();
         return {n, true};
     }
@@ -230,10 +233,11 @@ TEST_F(TCommCore, WritesGoOutWholeInOrderDirectlyWhenTheWriterIsIdle) {
     const Bytes second = Text("ijkl");
     ASSERT_TRUE(comm_.WriteCommData(first.data(), static_cast<uint16_t>(first.size())));
     ASSERT_TRUE(comm_.WriteCommData(second.data(), static_cast<uint16_t>(second.size())));
-    ASSERT_TRUE(line.WaitFor([&] { return line.writtenByWriter.size() >= 8; }));
-    // The direct write took what the line took at once; the writer carried the rest.
-    EXPECT_EQ(line.writtenNow, Text("abcd"));
-    EXPECT_EQ(line.writtenByWriter, Text("efghijkl"));
+    ASSERT_TRUE(line.WaitFor([&] { return line.wire.size() >= 12; }));
+    // The first block went out directly as far as the line took it at once, the writer
+    // carried the rest; whichever way the second went, both are whole and in order.
+    EXPECT_EQ(Bytes(line.writtenNow.begin(), line.writtenNow.begin() + 4), Text("abcd"));
+    EXPECT_EQ(line.wire, Text("abcdefghijkl"));
     comm_.StopComm();
 }
 

@@ -231,10 +231,11 @@ TEST(TextFileWin32, FullDiskKeepsWhatWasWrittenAndStopsFurtherWrites) {
 // exactly the name given.
 TEST(TextFileWin32, NamesBeyondTheCodePageAreCreatedExactlyAsGiven) {
     const std::set<std::string> names = {
-        "\xc5\x9blad.txt",                              // ślad.txt
-        "\xd1\x82\xd1\x80\xd0\xb5\xd0\xba.TXT",   // трек.TXT
-        "\xe8\xbb\x8c\xe8\xb7\xa1.TXT",             // 軌跡.TXT
-        "a\xef\xbc\xbc" "b.txt",                      // a＼b.txt, a full-width backslash
+        "\xc5\x9blad.txt",                       // ślad.txt
+        "\xd1\x82\xd1\x80\xd0\xb5\xd0\xba.TXT",  // трек.TXT
+        "\xe8\xbb\x8c\xe8\xb7\xa1.TXT",          // 軌跡.TXT
+        "a\xef\xbc\xbc"
+        "b.txt",  // a＼b.txt, a full-width backslash
     };
     TempDir dir;
     // The folder's own path as UTF-8; TempDir's "/" would narrow it.
@@ -254,8 +255,7 @@ TEST(TextFileWin32, NamesBeyondTheCodePageAreCreatedExactlyAsGiven) {
     }
     std::set<std::string> found;
     WIN32_FIND_DATAW entry{};
-    const HANDLE search =
-        FindFirstFileW(platform::WideFromUtf8(folder + "*").c_str(), &entry);
+    const HANDLE search = FindFirstFileW(platform::WideFromUtf8(folder + "*").c_str(), &entry);
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     do {
         const std::string name = platform::Utf8FromWide(entry.cFileName);
