@@ -2,8 +2,8 @@
 // platform: the interfaces beneath the window and their portable code, with no toolkit; one
 // backend per system in posix/ and win32/, picked by the build.
 //
-// TComm: the serial-port component. One header; the build picks the backend of the target
-// system (termios on POSIX).
+// TComm: the serial-port component. Its threads, queue and posting are portable
+// (tcomm.cpp); the device beneath is the target system's (serial_device.h).
 //
 // What a real line does to us, and what we do about it:
 //  - bytes arrive in bursts with gaps: the reader cuts a chunk at 2048 bytes or after a
@@ -14,13 +14,16 @@
 //    root, and leaves that program's data, lines and lock untouched (only a program that
 //    asks for neither can share the device);
 //  - the driver refuses a setting: the open fails, except for the modem lines of a pty,
-//    which has none.
+//    which has none;
+//  - a driver that never gives back a cancelled read or write: the close still returns,
+//    and that device is left to it for good.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/serial_device.h"
 #include "platform/ui_dispatcher.h"
 
 namespace platform {
@@ -40,6 +43,8 @@ public:
     // Chunks are delivered through `ui`, which must outlive the component. A chunk still
     // queued there when the component is destroyed is dropped.
     explicit TComm(IUiDispatcher& ui);
+    // With devices of the caller's making rather than the system's.
+    TComm(IUiDispatcher& ui, SerialDeviceOpener openDevice);
     ~TComm();
     TComm(const TComm&) = delete;
     TComm& operator=(const TComm&) = delete;
@@ -77,7 +82,8 @@ public:
 
     // Opens CommName; throws ECommsError with the component's text when it cannot.
     void StartComm();
-    // Stops both threads, discards what is pending, releases the device. Never fails.
+    // Stops both threads, discards what is pending, releases the device. Never fails, and
+    // never waits long. Chunks read before it still reach OnReceiveData afterwards.
     void StopComm();
     // Returns at once: with nothing queued, writes what the device takes without waiting,
     // and copies the rest onto the writer's queue. False when closed.

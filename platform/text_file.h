@@ -19,6 +19,8 @@ enum IOCode : int {
     ioFileNotOpen = 103,
 };
 
+enum class TFileMode;  // file_backend.h
+
 class TTextFile {
 public:
     TTextFile() = default;
@@ -38,7 +40,7 @@ public:
     int IOResult();
 
 private:
-    void OpenWith(int flags);
+    void Open(TFileMode mode);
     std::string name_;
     int fd_ = -1;
     int code_ = ioOk;

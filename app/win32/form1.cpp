@@ -8,6 +8,7 @@
 #include "app/win32/wide_text.h"
 #include "app/win32/win32_dialogs.h"
 #include "platform/app_title.h"
+#include "platform/win32/utf16.h"
 
 using namespace form1_design;
 
@@ -86,7 +87,7 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs, bool endsProgram)
     HINSTANCE instance = GetModuleHandleW(nullptr);
     static const ATOM windowClass = RegisterWindowClass(instance, WindowProc);
     application_ = std::make_unique<TApplicationWindow>(
-        WideFromAnsi(platform::ApplicationTitle()), AppIcon(instance, 32), AppIcon(instance, 16));
+        platform::WideFromUtf8(platform::ApplicationTitle()), AppIcon(instance, 32), AppIcon(instance, 16));
     // Created first and then placed: its DPI is that of the monitor it is created on.
     CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(windowClass)), L"",
                     kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight,
@@ -499,7 +500,8 @@ void TForm1::SetEdit1Text(const std::string& text) {
 }
 
 void TForm1::SetIN_CMDText(const std::string& text) {
-    SetWindowTextW(controls_[IN_CMD], WideFromAnsi(text).c_str());
+    // A path, UTF-8 like every path of the program.
+    SetWindowTextW(controls_[IN_CMD], platform::WideFromUtf8(text).c_str());
 }
 
 std::string TForm1::ComboBox1Text() const {

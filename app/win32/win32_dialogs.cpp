@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "app/win32/wide_text.h"
+#include "platform/win32/utf16.h"
+
+using platform::Utf8FromWide;
+using platform::WideFromUtf8;
 
 namespace {
 
@@ -26,12 +30,12 @@ std::wstring CommonDialogFilter(const std::string& filter) {
 }
 
 void TWin32Dialogs::ShowError(const std::string& title, const std::string& text) {
-    MessageBoxW(owner_, WideFromAnsi(text).c_str(), WideFromAnsi(title).c_str(),
+    MessageBoxW(owner_, WideFromUtf8(text).c_str(), WideFromUtf8(title).c_str(),
                 MB_OK | MB_ICONERROR);
 }
 
 bool TWin32Dialogs::AskYesNo(const std::string& title, const std::string& text) {
-    return MessageBoxW(owner_, WideFromAnsi(text).c_str(), WideFromAnsi(title).c_str(),
+    return MessageBoxW(owner_, WideFromUtf8(text).c_str(), WideFromUtf8(title).c_str(),
                        MB_YESNO | MB_DEFBUTTON1) == IDYES;
 }
 
@@ -39,7 +43,8 @@ std::optional<std::string> TWin32Dialogs::AskSaveFileName(
     const platform::SaveDialogRequest& request) {
     const std::wstring filter = CommonDialogFilter(request.filter);
     std::vector<wchar_t> file(kMaxPath, L'\0');
-    const std::wstring offered = WideFromAnsi(request.fileName);
+    // Paths are UTF-8 in the program: the name comes back exactly as the user chose it.
+    const std::wstring offered = WideFromUtf8(request.fileName);
     if (offered.size() < file.size()) {
         offered.copy(file.data(), offered.size());
     }
@@ -56,5 +61,5 @@ std::optional<std::string> TWin32Dialogs::AskSaveFileName(
     if (!GetSaveFileNameW(&dialog)) {
         return std::nullopt;  // cancelled, or the dialog could not be shown
     }
-    return AnsiFromWide(file.data());
+    return Utf8FromWide(file.data());
 }

@@ -9,14 +9,13 @@
 #include <cerrno>
 
 #include "platform/exceptions.h"
+#include "platform/posix/held_lock.h"
 #include "platform/posix/line_settings.h"
+#include "platform/serial_device.h"
 
 namespace platform {
 
 namespace {
-
-constexpr const char* kOpenError = "Error opening serial port";
-constexpr const char* kNotCommHandle = "File handle is not a comm handle ";
 
 [[noreturn]] void GiveUp(int fd, const char* text) {
     ::close(fd);
@@ -52,6 +51,11 @@ bool ClearDtrAndRts(int fd) {
 
 ClaimedPort ClaimPort(const std::string& path) {
     if (path.empty()) {
+        throw ECommsError(kOpenError);
+    }
+    // Opening a tty raises DTR and RTS before we could ask anything: a port that another
+    // program has locked is not opened at all.
+    if (IsLockedByAnyone(path)) {
         throw ECommsError(kOpenError);
     }
     ClaimedPort port;

@@ -1,7 +1,10 @@
 #pragma once
 // Opening a serial device for this program alone and setting up its line, and giving it
-// back. Nothing of a device is changed before it is known to be ours: a failed opening of a
-// port that another program holds leaves that program's data, lines and lock as they were.
+// back. A device that another process has locked is not opened at all, since the kernel
+// raises DTR and RTS at every open of a tty; its data, lines and lock stay as they were. The
+// exclusive flag alone can only be read once the device is open: without root the kernel
+// refuses that open, but root's open succeeds and raises the holder's lines before we see
+// the flag and close again. Nothing else of a device is changed before it is ours.
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/text_file.h"
+// Text files on POSIX: descriptors, with errno turned into the file codes (errno_io_code.h).
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "platform/exceptions.h"
+#include "platform/file_backend.h"
 #include "platform/posix/errno_io_code.h"
 
 namespace platform {
@@ -22,97 +22,41 @@ bool FolderExists(const std::string& path) {
 
 }  // namespace
 
-TTextFile::~TTextFile() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-void TTextFile::AssignFile(std::string name) {
-    name_ = std::move(name);
-}
-
-void TTextFile::OpenWith(int flags) {
-    const TFileStep step =
-        (flags & O_ACCMODE) == O_RDONLY ? TFileStep::OpenForReading : TFileStep::OpenForWriting;
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
-    // An empty name would otherwise mean standard input/output.
-    if (name_.empty()) {
-        code_ = ioFileNotFound;
-        return;
-    }
+TOpened OpenFileAs(const std::string& name, TFileMode mode) {
+    const int flags = mode == TFileMode::Create ? O_WRONLY | O_CREAT | O_TRUNC
+                      : mode == TFileMode::Read ? O_RDONLY
+                                                : O_WRONLY | O_APPEND;
     // A terminal named as the file must not become this program's controlling terminal.
-    fd_ = ::open(name_.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd_ < 0) {
-        const int err = errno;
-        code_ = IOCodeForErrno(err, step, err != ENOENT || FolderExists(name_));
-    } else {
-        code_ = ioOk;
+    const int fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) {
+        return {fd, 0};
     }
+    const int err = errno;
+    const TFileStep step =
+        mode == TFileMode::Read ? TFileStep::OpenForReading : TFileStep::OpenForWriting;
+    return {-1, IOCodeForErrno(err, step, err != ENOENT || FolderExists(name))};
 }
 
-void TTextFile::Rewrite() {
-    OpenWith(O_WRONLY | O_CREAT | O_TRUNC);
-}
-
-void TTextFile::Reset() {
-    OpenWith(O_RDONLY);
-}
-
-void TTextFile::Append() {
-    OpenWith(O_WRONLY | O_APPEND);
-}
-
-void TTextFile::Write(std::string_view bytes) {
-    if (code_ != ioOk) {
-        return;  // a pending code blocks further steps until it is read
-    }
-    if (fd_ < 0) {
-        code_ = ioFileNotOpen;
-        return;
-    }
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            code_ = IOCodeForErrno(errno, TFileStep::Write);
-            return;
+TWritten WriteToFile(int fd, const char* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
-        bytes.remove_prefix(static_cast<size_t>(n));
+        if (n < 0) {
+            return {done, IOCodeForErrno(errno, TFileStep::Write)};
+        }
+        if (n == 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
     }
+    return {done, 0};
 }
 
-void TTextFile::Writeln() {
-    Write("\r\n");
-}
-
-void TTextFile::CloseFile() {
-    if (fd_ < 0) {
-        code_ = ioFileNotOpen;
-        return;
-    }
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    if (rc != 0 && code_ == ioOk) {
-        code_ = IOCodeForErrno(errno, TFileStep::Write);
-    }
-}
-
-int TTextFile::IOResult() {
-    const int code = code_;
-    code_ = ioOk;
-    return code;
-}
-
-void CheckIO(TTextFile& file) {
-    if (const int code = file.IOResult(); code != ioOk) {
-        throw EInOutError(code);
-    }
+int CloseFileDescriptor(int fd) {
+    return ::close(fd) == 0 ? 0 : IOCodeForErrno(errno, TFileStep::Write);
 }
 
 }  // namespace platform

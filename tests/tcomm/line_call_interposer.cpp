@@ -2,6 +2,7 @@
 // that needs it: every other caller in the process passes straight through to libc.
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -57,13 +58,13 @@ std::string IoctlName(unsigned long request) {
 }
 
 // Records the call; an error to fail it with, if one is due.
-std::optional<int> Enter(int fd, const std::string& name, int arg = 0) {
+std::optional<int> Enter(int fd, const std::string& name, int arg = 0, const char* path = nullptr) {
     State& s = Shared();
     std::lock_guard lock(s.mutex);
     if (!s.recording) {
         return std::nullopt;
     }
-    s.calls.push_back({fd, name, arg});
+    s.calls.push_back({fd, name, arg, path != nullptr ? path : ""});
     if (s.failName == name) {
         s.failName.clear();
         return s.failError;
@@ -171,4 +172,35 @@ extern "C" int tcgetattr(int fd, termios* t) noexcept {
         s.alter(*t);
     }
     return result;
+}
+
+namespace {
+
+template <typename Open>
+int OpenRecorded(const char* symbol, const char* path, int flags, va_list args) {
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(args, mode_t) : 0;
+    if (const auto error = Enter(-1, "open", 0, path)) {
+        errno = *error;
+        return -1;
+    }
+    const auto next = line_calls::Next<Open>(symbol);
+    return next(path, flags, mode);
+}
+
+}  // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const int fd = OpenRecorded<int (*)(const char*, int, ...)>("open", path, flags, args);
+    va_end(args);
+    return fd;
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const int fd = OpenRecorded<int (*)(const char*, int, ...)>("open64", path, flags, args);
+    va_end(args);
+    return fd;
 }

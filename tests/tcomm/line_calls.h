@@ -1,6 +1,6 @@
 #pragma once
 // What the serial component asks of the tty driver, seen from inside the test program:
-// ioctl, flock and the termios calls are interposed (line_call_interposer.cpp), recorded in
+// open, ioctl, flock and the termios calls are interposed (line_call_interposer.cpp), recorded in
 // order while a recording runs, and can be made to fail or to read back altered settings.
 
 #include <termios.h>
@@ -13,8 +13,9 @@ namespace line_calls {
 
 struct Call {
     int fd;
-    std::string name;  // "flock", "tcgetattr", "tcflush", "tcsetattr", or the ioctl's name
+    std::string name;  // "open", "flock", "tcgetattr", "tcflush", "tcsetattr", or the ioctl's name
     int arg;           // the modem lines of TIOCMBIC/TIOCMBIS; 0 otherwise
+    std::string path = {};  // what "open" was asked to open
 };
 
 // Records from here until Stop(); an earlier recording is discarded.

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -98,17 +99,20 @@ TEST_F(OpenSteps, EveryOpeningClearsDtrAndRtsOnceOursAndBeforeAnyOtherSetting) {
     }
 }
 
-// A port held by another program: we may ask, and may take the lock, but change nothing.
+// A port held by another program: we may ask, and may take the lock, but change nothing. A
+// lock keeps us from opening it at all; the exclusive flag alone can only be asked once open.
 TEST_F(OpenSteps, AFailedOpeningOfAHeldPortOnlyAsks) {
     struct Holder {
         const char* name;
         std::function<void(int fd)> hold;
+        std::set<std::string> questions;
     };
     const Holder holders[] = {
-        {"flock", [](int fd) { ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0); }},
-        {"TIOCEXCL", [](int fd) { ASSERT_EQ(::ioctl(fd, TIOCEXCL), 0); }},
+        {"flock", [](int fd) { ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0); }, {}},
+        {"TIOCEXCL",
+         [](int fd) { ASSERT_EQ(::ioctl(fd, TIOCEXCL), 0); },
+         {"open", "TIOCGEXCL", "flock"}},
     };
-    const std::set<std::string> questions = {"TIOCGEXCL", "flock"};
     for (const Holder& h : holders) {
         SCOPED_TRACE(h.name);
         const int holder = ::open(peer_.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
@@ -119,11 +123,60 @@ TEST_F(OpenSteps, AFailedOpeningOfAHeldPortOnlyAsks) {
         const std::vector<Call> calls = line_calls::Stop();
         EXPECT_FALSE(comm_.IsOpen());
         for (const Call& c : calls) {
-            EXPECT_TRUE(questions.count(c.name)) << c.name << " on a port that is not ours";
+            EXPECT_TRUE(h.questions.count(c.name)) << c.name << " on a port that is not ours";
         }
         ::ioctl(holder, TIOCNXCL);
         ::close(holder);
     }
+    EXPECT_NO_THROW(comm_.StartComm());
+}
+
+// Opening a tty raises its DTR and RTS in the kernel before anything can be asked, so a
+// port that another process has locked is not even opened: a logger that resets on DTR
+// stays as its holder left it.
+TEST_F(OpenSteps, APortThatAnotherProcessLocksIsNeverOpened) {
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = ::open(peer_.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        const char locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 'y' : 'n';
+        (void)!::write(ready[1], &locked, 1);
+        char done = 0;
+        (void)!::read(release[0], &done, 1);  // holds the lock until the test lets go
+        ::_exit(0);
+    }
+    char locked = 0;
+    ASSERT_EQ(::read(ready[0], &locked, 1), 1);
+    ASSERT_EQ(locked, 'y');
+
+    line_calls::Start();
+    try {
+        comm_.StartComm();
+        ADD_FAILURE() << "opening succeeded";
+    } catch (const platform::ECommsError& e) {
+        EXPECT_STREQ(e.what(), "Error opening serial port");
+    }
+    const std::vector<Call> calls = line_calls::Stop();
+    EXPECT_FALSE(comm_.IsOpen());
+    // equivalent() declines devices, so the links are followed by hand.
+    const auto device = std::filesystem::canonical(peer_.SlavePath());
+    for (const Call& c : calls) {
+        std::error_code gone;
+        EXPECT_FALSE(c.name == "open" && std::filesystem::canonical(c.path, gone) == device)
+            << "opened " << c.path;
+    }
+
+    (void)!::write(release[1], "x", 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    for (const int fd : {ready[0], ready[1], release[0], release[1]}) {
+        ::close(fd);
+    }
+    // Once the holder is gone the port is ours.
     EXPECT_NO_THROW(comm_.StartComm());
 }
 

@@ -438,18 +438,27 @@ TEST_F(TCommTest, ChunksEndAtGapsAndAtTheBufferSize) {
     FAIL() << "no attempt in " << kAttempts << " had only clear silences";
 }
 
-TEST_F(TCommTest, ChunkReadBeforeClosingIsDroppedAlsoAfterReopening) {
-    comm_.StartComm();
-    far_->Send(Text("late reply"));
-    // The reader has posted the chunk, the UI thread has not run it yet.
-    ASSERT_TRUE(WaitUntilPosted());
-    comm_.StopComm();
-    EXPECT_FALSE(comm_.IsOpen());
-    comm_.StartComm();
-    PumpFor(kSettle);
-    EXPECT_TRUE(chunks_.empty());
-    // The new session's own chunks still come.
-    ExpectDataFlows();
+// A reply read just before the close is still handled: the exchange treats it like any other.
+TEST_F(TCommTest, ChunkReadBeforeClosingIsDeliveredAfterItAlsoAfterReopening) {
+    for (const bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen ? "reopened before the UI thread runs" : "closed");
+        chunks_.clear();
+        comm_.StartComm();
+        far_->Send(Text("late reply"));
+        // The reader has posted the chunk, the UI thread has not run it yet.
+        ASSERT_TRUE(WaitUntilPosted());
+        comm_.StopComm();
+        EXPECT_FALSE(comm_.IsOpen());
+        if (reopen) {
+            comm_.StartComm();
+        }
+        EXPECT_TRUE(PumpUntil([&] { return Concat(chunks_).size() >= 10; }));
+        EXPECT_EQ(Concat(chunks_), Text("late reply"));
+        if (reopen) {
+            ExpectDataFlows();  // the new opening's own chunks come as well
+            comm_.StopComm();
+        }
+    }
 }
 
 // --- Opening ------------------------------------------------------------------------------

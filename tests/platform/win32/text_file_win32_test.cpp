@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/exceptions.h"
 #include "platform/text_file.h"
+#include "platform/win32/utf16.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -222,6 +224,48 @@ TEST(TextFileWin32, FullDiskKeepsWhatWasWrittenAndStopsFurtherWrites) {
     file.Write("more");
     EXPECT_EQ(file.IOResult(), ERROR_DISK_FULL);
     file.CloseFile();
+}
+
+// Names go to the system as UTF-16, never through the ANSI code page, whose best fit would
+// make "ślad" of "slad" and a path separator of a full-width one: each file is created under
+// exactly the name given.
+TEST(TextFileWin32, NamesBeyondTheCodePageAreCreatedExactlyAsGiven) {
+    const std::set<std::string> names = {
+        "\xc5\x9blad.txt",                       // ślad.txt
+        "\xd1\x82\xd1\x80\xd0\xb5\xd0\xba.TXT",  // трек.TXT
+        "\xe8\xbb\x8c\xe8\xb7\xa1.TXT",          // 軌跡.TXT
+        "a\xef\xbc\xbc"
+        "b.txt",  // a＼b.txt, a full-width backslash
+    };
+    TempDir dir;
+    // The folder's own path as UTF-8; TempDir's "/" would narrow it.
+    const std::string folder = platform::Utf8FromWide(dir.Path().wstring()) + "\\";
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        TTextFile file;
+        file.AssignFile(folder + name);
+        file.Rewrite();
+        file.Write("x");
+        file.CloseFile();
+        EXPECT_EQ(file.IOResult(), 0);
+        file.Append();
+        file.Write("y");
+        file.CloseFile();
+        EXPECT_EQ(file.IOResult(), 0);
+    }
+    std::set<std::string> found;
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = FindFirstFileW(platform::WideFromUtf8(folder + "*").c_str(), &entry);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        const std::string name = platform::Utf8FromWide(entry.cFileName);
+        if (name != "." && name != "..") {
+            found.insert(name);
+            EXPECT_EQ(entry.nFileSizeLow, 2u) << name;
+        }
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    EXPECT_EQ(found, names) << "code page " << GetACP();
 }
 
 }  // namespace

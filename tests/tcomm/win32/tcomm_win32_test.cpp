@@ -84,6 +84,18 @@ QueueDispatcher& Ui() {
     return ui;
 }
 
+// Polls until the reader has posted a chunk that no one has handled yet.
+bool WaitUntilPosted() {
+    const auto deadline = std::chrono::steady_clock::now() + kWait;
+    while (Ui().Pending() == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class TCommWin32 : public ::testing::Test {
 protected:
     TCommWin32() {
@@ -203,20 +215,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ChunkCase{"LongGapSplits", {1, 1}, 120, {1, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TCommWin32, ChunkReadBeforeClosingIsNeverDeliveredAfterIt) {
-    comm_.StartComm();
-    peer_.Send(Text("late reply"));
-    // No work run: the reader has posted the chunk, the UI thread has not seen it.
-    std::this_thread::sleep_for(kSettle);
-    comm_.StopComm();
-    Ui().RunFor(kSettle);
-    EXPECT_TRUE(chunks_.empty());
-
-    // Nor after the next opening.
-    comm_.StartComm();
-    Ui().RunFor(kSettle);
-    EXPECT_TRUE(chunks_.empty());
-    ExpectDataFlows();
+// A reply read just before the close is still handled: the exchange treats it like any other.
+TEST_F(TCommWin32, ChunkReadBeforeClosingIsDeliveredAfterItAlsoAfterReopening) {
+    for (const bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen ? "reopened before the UI thread runs" : "closed");
+        chunks_.clear();
+        comm_.StartComm();
+        peer_.Send(Text("late reply"));
+        // No work run: the reader has posted the chunk, the UI thread has not seen it.
+        ASSERT_TRUE(WaitUntilPosted());
+        comm_.StopComm();
+        if (reopen) {
+            comm_.StartComm();
+        }
+        EXPECT_TRUE(PumpUntilReceived(10));
+        EXPECT_EQ(Concat(chunks_), Text("late reply"));
+        if (reopen) {
+            ExpectDataFlows();  // the new opening's own chunks come as well
+            comm_.StopComm();
+        }
+    }
 }
 
 // --- Opening ------------------------------------------------------------------------------

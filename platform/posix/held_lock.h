@@ -1,0 +1,19 @@
+#pragma once
+// Whether any process holds a lock (flock, POSIX or open file description lock) on a file,
+// read from the kernel's list in /proc/locks. Asked before a serial device is opened: opening
+// a tty raises its DTR and RTS, which must not happen to a port that another program holds.
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace platform {
+
+// Whether `locksList`, text in the format of /proc/locks, names a lock on the inode `inode`
+// of the file system on device `device` (waiters, marked "->", count too).
+bool ListNamesLockOn(const std::string& locksList, dev_t device, ino_t inode);
+
+// Whether the file that `path` leads to is locked now. False when either cannot be read.
+bool IsLockedByAnyone(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,139 @@
+// The serial device on POSIX: a tty claimed for us alone (port_claim.h), read without
+// blocking and cut into chunks by the gap rule (chunk_rule.h), woken by an eventfd.
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/exceptions.h"
+#include "platform/posix/chunk_rule.h"
+#include "platform/posix/port_claim.h"
+#include "platform/serial_device.h"
+#include "platform/tcomm.h"
+
+namespace platform {
+
+namespace {
+
+constexpr short kBroken = POLLERR | POLLHUP | POLLNVAL;
+
+// How long ppoll may sleep before `deadline`.
+const timespec* Until(ChunkClock::time_point deadline, timespec& out) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - ChunkClock::now());
+    const long long ns = left.count() > 0 ? left.count() : 0;
+    out.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    out.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+    return &out;
+}
+
+class PosixSerialDevice final : public ISerialDevice {
+public:
+    PosixSerialDevice(ClaimedPort port, int stopFd) : port_(port), stopFd_(stopFd) {}
+
+    Transfer ReadChunk(uint8_t* chunk, size_t size) override;
+    size_t WriteNow(const uint8_t* data, size_t size) override {
+        const ssize_t n = ::write(port_.fd, data, size);
+        return n > 0 ? static_cast<size_t>(n) : 0;  // the writer meets any error itself
+    }
+    Transfer WriteSome(const uint8_t* data, size_t size) override;
+    void Interrupt() override {
+        const uint64_t one = 1;
+        (void)!::write(stopFd_, &one, sizeof one);
+    }
+    void Release() override {
+        ReleasePort(port_);
+        ::close(stopFd_);
+    }
+
+private:
+    ClaimedPort port_;
+    const int stopFd_;
+    bool timerSlackSet_ = false;
+};
+
+ISerialDevice::Transfer PosixSerialDevice::ReadChunk(uint8_t* chunk, size_t size) {
+    if (!timerSlackSet_) {
+        // The gap is timed to the microsecond; the default slack of 50 us would end chunks
+        // late. Only the reader calls this, so the slack is the reader thread's.
+        ::prctl(PR_SET_TIMERSLACK, 1UL);
+        timerSlackSet_ = true;
+    }
+    size_t have = 0;
+    ChunkClock::time_point lastByte{};
+    for (;;) {
+        timespec timeout{};
+        // The first byte is awaited without limit.
+        const timespec* wait = have > 0 ? Until(GapEnds(lastByte), timeout) : nullptr;
+        pollfd fds[2] = {{port_.fd, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        const int ready = ::ppoll(fds, 2, wait, nullptr);
+        if (ready < 0 && errno != EINTR) {
+            return {have, false};
+        }
+        if (ready > 0 && fds[1].revents != 0) {
+            return {0, false};  // a chunk still being gathered belongs to the input we discard
+        }
+        // Asked after every wake-up, data or not: a byte that comes after a longer gap than
+        // allowed starts the next chunk, however late ppoll woke.
+        if (NextChunkStep(have, lastByte, ChunkClock::now()) == ChunkStep::End) {
+            return {have, true};
+        }
+        if (ready <= 0) {
+            continue;
+        }
+        if ((fds[0].revents & POLLIN) == 0 && (fds[0].revents & kBroken) != 0) {
+            return {have, false};  // the device is gone (adapter pulled, far side of a pty closed)
+        }
+        const ssize_t n = ::read(port_.fd, chunk + have, size - have);
+        if (n > 0) {
+            have += static_cast<size_t>(n);
+            lastByte = ChunkClock::now();
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            return {have, false};
+        }
+        // A full chunk goes at once, without waiting for a gap.
+        if (have == size) {
+            return {have, true};
+        }
+    }
+}
+
+ISerialDevice::Transfer PosixSerialDevice::WriteSome(const uint8_t* data, size_t size) {
+    for (;;) {
+        const ssize_t n = ::write(port_.fd, data, size);
+        if (n > 0) {
+            return {static_cast<size_t>(n), true};
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return {0, false};
+        }
+        pollfd fds[2] = {{port_.fd, POLLOUT, 0}, {stopFd_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+            return {0, false};
+        }
+        if (fds[1].revents != 0 ||
+            ((fds[0].revents & POLLOUT) == 0 && (fds[0].revents & kBroken) != 0)) {
+            return {0, false};
+        }
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<ISerialDevice> OpenSerialDevice(const std::string& commName) {
+    ClaimedPort port = ClaimPort(DevicePathForPort(commName));
+    const int stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (stopFd < 0) {
+        ReleasePort(port);
+        throw ECommsError(kEventError);
+    }
+    return std::make_unique<PosixSerialDevice>(port, stopFd);
+}
+
+}  // namespace platform

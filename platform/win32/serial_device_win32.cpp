@@ -1,0 +1,224 @@
+// The serial device on Win32: an overlapped handle, its reads cut into chunks by the
+// driver's own time-outs, woken by an event of its own.
+
+#include <windows.h>
+
+#include "platform/exceptions.h"
+#include "platform/serial_device.h"
+#include "platform/tcomm.h"
+#include "platform/win32/comm_calls.h"
+#include "platform/win32/utf16.h"
+
+namespace platform {
+
+namespace {
+
+constexpr DWORD kQueueSize = 4096;
+constexpr DWORD kEmptyReadPauseMs = 10;
+constexpr DWORD kEveryQueue = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
+
+// The device control block of the line settings, field by field.
+DCB LineSettings(DCB dcb) {
+    dcb.DCBlength = sizeof dcb;
+    dcb.BaudRate = TComm::BaudRate;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fBinary = TRUE;
+    dcb.fParity = TComm::ParityCheck;
+    dcb.fOutxCtsFlow = TComm::Outx_CtsFlow;
+    dcb.fOutxDsrFlow = TComm::Outx_DsrFlow;
+    dcb.fDtrControl = DTR_CONTROL_DISABLE;
+    dcb.fDsrSensitivity = TComm::DsrSensitivity;
+    dcb.fTXContinueOnXoff = TComm::TxContinueOnXoff;
+    dcb.fOutX = TComm::Outx_XonXoffFlow;
+    dcb.fInX = TComm::Inx_XonXoffFlow;
+    dcb.fErrorChar = TComm::ReplaceWhenParityError;
+    dcb.fNull = TComm::IgnoreNullChar;
+    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    dcb.fAbortOnError = FALSE;
+    dcb.XonLim = TComm::XonLimit;
+    dcb.XoffLim = TComm::XoffLimit;
+    dcb.XonChar = static_cast<char>(TComm::XonChar);
+    dcb.XoffChar = static_cast<char>(TComm::XoffChar);
+    dcb.ErrorChar = static_cast<char>(TComm::ReplacedChar);
+    dcb.EofChar = 0;
+    dcb.EvtChar = 0;
+    return dcb;
+}
+
+COMMTIMEOUTS LineTimeouts() {
+    COMMTIMEOUTS t{};
+    t.ReadIntervalTimeout = TComm::ReadIntervalTimeout;
+    t.ReadTotalTimeoutMultiplier = TComm::ReadTotalTimeoutMultiplier;
+    t.ReadTotalTimeoutConstant = TComm::ReadTotalTimeoutConstant;
+    t.WriteTotalTimeoutMultiplier = TComm::WriteTotalTimeoutMultiplier;
+    t.WriteTotalTimeoutConstant = TComm::WriteTotalTimeoutConstant;
+    return t;
+}
+
+// An overlapped operation with an event of its own.
+class Overlapped {
+public:
+    Overlapped() { ov_.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+    ~Overlapped() {
+        if (ov_.hEvent != nullptr) {
+            CloseHandle(ov_.hEvent);
+        }
+    }
+    Overlapped(const Overlapped&) = delete;
+    Overlapped& operator=(const Overlapped&) = delete;
+
+    bool Valid() const { return ov_.hEvent != nullptr; }
+    OVERLAPPED* Get() {
+        const HANDLE event = ov_.hEvent;
+        ov_ = OVERLAPPED{};
+        ov_.hEvent = event;
+        ResetEvent(event);
+        return &ov_;
+    }
+    HANDLE Event() const { return ov_.hEvent; }
+
+private:
+    OVERLAPPED ov_{};
+};
+
+// Opening raises DTR and RTS; a logger that resets on DTR must see them drop at once. A
+// driver without modem lines (a pseudo-terminal under Wine) says it has none.
+bool ClearLine(const CommCalls& calls, HANDLE port, DWORD line) {
+    if (calls.escape(port, line)) {
+        return true;
+    }
+    const DWORD error = GetLastError();
+    return error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_INVALID_FUNCTION;
+}
+
+class Win32SerialDevice final : public ISerialDevice {
+public:
+    Win32SerialDevice(HANDLE port, HANDLE stop) : port_(port), stop_(stop) {}
+    bool Valid() const { return readOv_.Valid() && writeOv_.Valid(); }
+
+    Transfer ReadChunk(uint8_t* chunk, size_t size) override;
+    size_t WriteNow(const uint8_t*, size_t) override {
+        return 0;  // an overlapped write always waits: the writer makes it
+    }
+    Transfer WriteSome(const uint8_t* data, size_t size) override {
+        DWORD done = 0;
+        const bool ok =
+            Overlap(false, writeOv_, const_cast<uint8_t*>(data), static_cast<DWORD>(size), done);
+        return {done, ok};
+    }
+    void Interrupt() override {
+        SetEvent(stop_);
+        CancelIoEx(port_, nullptr);
+    }
+    void Release() override {
+        calls_.purge(port_, kEveryQueue);
+        CloseHandle(port_);
+        CloseHandle(stop_);
+    }
+
+private:
+    bool Overlap(bool reading, Overlapped& ov, void* data, DWORD size, DWORD& done);
+
+    const HANDLE port_;
+    const HANDLE stop_;  // manual reset; set once to stop both threads
+    const CommCalls calls_ = ActiveCommCalls();
+    Overlapped readOv_;
+    Overlapped writeOv_;
+};
+
+// One overlapped read or write, waited for until it ends or a stop comes. False when the
+// device fails or a stop comes first; `done` counts the bytes moved either way.
+bool Win32SerialDevice::Overlap(bool reading, Overlapped& ov, void* data, DWORD size, DWORD& done) {
+    done = 0;
+    OVERLAPPED* op = ov.Get();
+    const BOOL started = reading ? ReadFile(port_, data, size, nullptr, op)
+                                 : WriteFile(port_, data, size, nullptr, op);
+    if (!started && GetLastError() != ERROR_IO_PENDING) {
+        return false;
+    }
+    const HANDLE events[2] = {stop_, ov.Event()};
+    if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+        CancelIoEx(port_, op);
+        // The buffer is ours again only then; the component stops waiting for a driver
+        // that never gets there.
+        GetOverlappedResult(port_, op, &done, TRUE);
+        SetLastError(ERROR_OPERATION_ABORTED);
+        return false;
+    }
+    return GetOverlappedResult(port_, op, &done, FALSE) != 0;
+}
+
+ISerialDevice::Transfer Win32SerialDevice::ReadChunk(uint8_t* chunk, size_t size) {
+    for (;;) {
+        // With these time-outs the system ends a read at the buffer's size or at a gap after
+        // the first byte, and never with nothing: an empty read means the line is gone.
+        // Wine 8 though can time a read out, even empty, while a write on the port waits for
+        // room: what it has is a chunk, and an empty one is made again, after a pause that
+        // keeps a loop of them from spinning.
+        DWORD got = 0;
+        const bool ended = Overlap(true, readOv_, chunk, static_cast<DWORD>(size), got);
+        const bool timedOut = !ended && GetLastError() == ERROR_TIMEOUT;
+        if (got > 0) {
+            return {got, ended || timedOut};
+        }
+        if (!timedOut || WaitForSingleObject(stop_, kEmptyReadPauseMs) == WAIT_OBJECT_0) {
+            return {0, false};
+        }
+    }
+}
+
+}  // namespace
+
+CommCalls& ActiveCommCalls() {
+    static CommCalls calls;
+    return calls;
+}
+
+std::unique_ptr<ISerialDevice> OpenSerialDevice(const std::string& commName) {
+    const std::wstring path = L"\\\\.\\" + WideFromUtf8(commName);
+    const HANDLE port = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (port == INVALID_HANDLE_VALUE) {
+        throw ECommsError(kOpenError);
+    }
+    auto fail = [port](const char* text) {
+        CloseHandle(port);
+        throw ECommsError(text);
+    };
+    if (GetFileType(port) != FILE_TYPE_CHAR) {
+        fail(kNotCommHandle);
+    }
+    const CommCalls& calls = ActiveCommCalls();
+    if (!ClearLine(calls, port, CLRDTR) || !ClearLine(calls, port, CLRRTS)) {
+        fail(kOpenError);
+    }
+    if (!calls.setupComm(port, kQueueSize, kQueueSize)) {
+        fail(kBufferError);
+    }
+    // A driver that refuses a setting would leave the line at the wrong speed or framing.
+    DCB dcb{};
+    dcb.DCBlength = sizeof dcb;
+    if (!calls.purge(port, kEveryQueue) || !calls.getState(port, &dcb)) {
+        fail(kOpenError);
+    }
+    dcb = LineSettings(dcb);
+    COMMTIMEOUTS timeouts = LineTimeouts();
+    if (!calls.setState(port, &dcb) || !calls.setTimeouts(port, &timeouts)) {
+        fail(kOpenError);
+    }
+    const HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (stop == nullptr) {
+        fail(kEventError);
+    }
+    auto device = std::make_unique<Win32SerialDevice>(port, stop);
+    if (!device->Valid()) {
+        CloseHandle(stop);
+        fail(kEventError);
+    }
+    return device;
+}
+
+}  // namespace platform
