@@ -87,7 +87,8 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs, bool endsProgram)
     HINSTANCE instance = GetModuleHandleW(nullptr);
     static const ATOM windowClass = RegisterWindowClass(instance, WindowProc);
     application_ = std::make_unique<TApplicationWindow>(
-        platform::WideFromUtf8(platform::ApplicationTitle()), AppIcon(instance, 32), AppIcon(instance, 16));
+        platform::WideFromUtf8(platform::ApplicationTitle()), AppIcon(instance, 32),
+        AppIcon(instance, 16));
     // Created first and then placed: its DPI is that of the monitor it is created on.
     CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(windowClass)), L"",
                     kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight,
