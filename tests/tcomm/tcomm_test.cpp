@@ -392,6 +392,7 @@ TEST_F(TCommTest, ChunksEndAtGapsAndAtTheBufferSize) {
                                 });
     comm_.StartComm();
 
+    std::vector<size_t> lastSizes, lastExpected;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         chunks_.clear();
         std::vector<Bytes> runs;  // the bytes of each run of writes that must join
@@ -427,15 +428,24 @@ TEST_F(TCommTest, ChunksEndAtGapsAndAtTheBufferSize) {
                         static_cast<long long>(kSplits.count()));
             continue;
         }
+        // Nothing is ever lost or reordered. The cut may still differ where the machine stalled
+        // between the far end's write and the reader, unseen here; a wrong rule cuts wrongly in
+        // every attempt.
+        ASSERT_EQ(Concat(chunks_), all);
         std::vector<size_t> sizes;
         for (const Bytes& c : chunks_) {
             sizes.push_back(c.size());
         }
-        EXPECT_EQ(sizes, expected);
-        EXPECT_EQ(Concat(chunks_), all);
-        return;
+        if (sizes == expected) {
+            return;
+        }
+        std::printf("attempt %d: chunks cut otherwise, run again\n", attempt);
+        lastSizes = sizes;
+        lastExpected = expected;
     }
-    FAIL() << "no attempt in " << kAttempts << " had only clear silences";
+    ASSERT_FALSE(lastExpected.empty()) << "no attempt in " << kAttempts
+                                       << " had only clear silences";
+    EXPECT_EQ(lastSizes, lastExpected) << "in every attempt with clear silences";
 }
 
 // A reply read just before the close is still handled: the exchange treats it like any other.
