@@ -5,43 +5,11 @@
 # Usage: smoke_xvfb.sh TRELVIK SIMULATOR [SCREENSHOT.png]
 set -euo pipefail
 app=$1 sim=$2 shot=${3:-}
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (./test installs it)"
-        exit 77
-    fi
-done
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/x_session.sh"
+need_tools Xvfb xdotool
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "$*"
-    for f in "$work"/*.out; do [ -f "$f" ] && { echo "== $f"; cat "$f"; }; done
-    echo "0 passed, 1 failed"
-    exit 1
-}
-
-# until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; false after SECONDS.
-until_true() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-until_true 10 test -s "$work/display" || fail "Xvfb gave no display number"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb
 export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 

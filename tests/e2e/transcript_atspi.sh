@@ -5,59 +5,12 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 app=$1 sim=$2 shot=${3:-}
-for tool in Xvfb xdotool dbus-run-session dbus-send; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIPPED: $tool is not installed (./test installs it)"
-        exit 77
-    fi
-done
-if ! /usr/bin/python3 -c 'import pyatspi' 2>/dev/null; then
-    echo "SKIPPED: python3-pyatspi is not installed (./test installs it)"
-    exit 77
-fi
-# The accessibility bus is found through the session bus, so everything runs inside one. The
-# bus keeps its socket in XDG_RUNTIME_DIR, else in ~/.cache where any other run at the same
-# time would find it and remove it: a folder of this run's own, set before the bus starts.
-if [ -z "${TRELVIK_IN_DBUS_SESSION:-}" ]; then
-    runtime=$(mktemp -d)
-    chmod 700 "$runtime"
-    status=0
-    TRELVIK_IN_DBUS_SESSION=1 XDG_RUNTIME_DIR=$runtime dbus-run-session -- "$0" "$@" ||
-        status=$?
-    rm -rf "$runtime"
-    exit $status
-fi
+source "$here/x_session.sh"
+need_tools Xvfb xdotool dbus-run-session dbus-send
+need_pyatspi
+in_private_dbus_session "$0" "$@"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "$*"
-    for f in "$work"/*.out; do [ -f "$f" ] && { echo "== $f"; cat "$f"; }; done
-    echo "0 passed, 1 failed"
-    exit 1
-}
-
-# until_true SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; false after SECONDS.
-until_true() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-until_true 10 test -s "$work/display" || fail "Xvfb gave no display number"
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb
 export XDG_CONFIG_HOME="$work/config"
 
 "$sim" --link "$XDG_CONFIG_HOME/trelvik/ports/COM1" --generate 300 --full-speed \
