@@ -1,6 +1,6 @@
 #pragma once
-// The driver calls an opening makes, called through this table so that a test can watch
-// their order and refuse one; the program never changes it.
+// The driver calls an opening makes, and the one that ends a read or a write, called through
+// this table so that a test can watch their order or make one fail; the program never changes it.
 
 #include <windows.h>
 
@@ -13,6 +13,7 @@ struct CommCalls {
     BOOL(WINAPI* getState)(HANDLE, LPDCB) = GetCommState;
     BOOL(WINAPI* setState)(HANDLE, LPDCB) = SetCommState;
     BOOL(WINAPI* setTimeouts)(HANDLE, LPCOMMTIMEOUTS) = SetCommTimeouts;
+    BOOL(WINAPI* overlappedResult)(HANDLE, LPOVERLAPPED, LPDWORD, BOOL) = GetOverlappedResult;
 };
 
 CommCalls& ActiveCommCalls();

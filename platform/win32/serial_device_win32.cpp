@@ -144,11 +144,11 @@ bool Win32SerialDevice::Overlap(bool reading, Overlapped& ov, void* data, DWORD 
         CancelIoEx(port_, op);
         // The buffer is ours again only then; the component stops waiting for a driver
         // that never gets there.
-        GetOverlappedResult(port_, op, &done, TRUE);
+        calls_.overlappedResult(port_, op, &done, TRUE);
         SetLastError(ERROR_OPERATION_ABORTED);
         return false;
     }
-    return GetOverlappedResult(port_, op, &done, FALSE) != 0;
+    return calls_.overlappedResult(port_, op, &done, FALSE) != 0;
 }
 
 ISerialDevice::Transfer Win32SerialDevice::ReadChunk(uint8_t* chunk, size_t size) {
