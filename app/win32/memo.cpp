@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "app/win32/memo_accessible.h"
+#include "app/win32/memo_automation.h"
+#include "app/win32/uia_core.h"
 
 namespace {
 
@@ -87,6 +89,13 @@ TMemo::~TMemo() {
         accessible_->Disconnect();
         accessible_->Release();
     }
+    if (automation_) {
+        automation_->Disconnect();
+        if (const auto disconnect = TUiaCore::Get().DisconnectProvider) {
+            disconnect(automation_->Element());
+        }
+        automation_->Release();
+    }
     if (IsWindow(window_)) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     }
@@ -147,7 +156,34 @@ void TMemo::Select(size_t anchor, size_t position) {
 void TMemo::Changed(bool selectionChanged) {
     if (selectionChanged) {
         InvalidateRect(window_, nullptr, FALSE);
+        RaiseAutomationEvent(uia::kTextSelectionChanged);
     }
+}
+
+void TMemo::RaiseAutomationEvent(int event) {
+    if (automation_) {
+        if (const auto raise = TUiaCore::Get().RaiseAutomationEvent) {
+            raise(automation_->Element(), event);
+        }
+    }
+}
+
+IRawElementProviderSimple* TMemo::AutomationProvider() {
+    if (!automation_) {
+        const TUiaCore& core = TUiaCore::Get();
+        if (!core.ReturnRawElementProvider) {
+            return nullptr;
+        }
+        // As for the MSAA object: COM carries the calls to this thread.
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        automation_ = new TMemoAutomation(*this);
+        if (!accessible_) {
+            toldLength_ = model_.Length();
+        }
+    }
+    IRawElementProviderSimple* element = automation_->Element();
+    element->AddRef();
+    return element;
 }
 
 void TMemo::ScheduleRangeUpdate() {
@@ -211,9 +247,12 @@ void TMemo::UpdateScrollRange() {
         }
     }
     InvalidateRect(window_, nullptr, FALSE);
-    if (accessible_ && toldLength_ != model_.Length()) {
+    if ((accessible_ || automation_) && toldLength_ != model_.Length()) {
         toldLength_ = model_.Length();
-        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+        if (accessible_) {
+            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+        }
+        RaiseAutomationEvent(uia::kTextChanged);
     }
 }
 
@@ -615,9 +654,19 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                     // started COM yet, as only the save dialog needs it otherwise.
                     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
                     accessible_ = new TMemoAccessible(*this);
-                    toldLength_ = model_.Length();
+                    if (!automation_) {
+                        toldLength_ = model_.Length();
+                    }
                 }
                 return LresultFromObject(__uuidof(IAccessible), wParam, accessible_);
+            }
+            if (static_cast<LONG>(lParam) == uia::kRootObjectId) {
+                if (IRawElementProviderSimple* element = AutomationProvider()) {
+                    const LRESULT result =
+                        TUiaCore::Get().ReturnRawElementProvider(window_, wParam, lParam, element);
+                    element->Release();
+                    return result;
+                }
             }
             break;
     }

@@ -22,6 +22,8 @@
 #include "transcript/wheel.h"
 
 class TMemoAccessible;
+class TMemoAutomation;
+struct IRawElementProviderSimple;
 
 class TMemo {
 public:
@@ -53,6 +55,14 @@ public:
     std::wstring SelectedText() const;
     void Copy() const;
     void CopyAll() const;
+    // Scrolls as little as shows `position`.
+    void EnsureVisible(size_t position);
+    // The position under a point in the view's client area.
+    size_t PositionAt(POINT point) const;
+
+    // The element UI Automation gets for the view, made at the first call; the caller releases
+    // it. Null if the system has no UI Automation.
+    IRawElementProviderSimple* AutomationProvider();
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -68,8 +78,7 @@ private:
     void OnWheel(int delta);
     void ShowContextMenu(LPARAM at);
     void Changed(bool selectionChanged);
-    void EnsureVisible(size_t position);
-    size_t PositionAt(POINT point) const;
+    void RaiseAutomationEvent(int event);
     size_t MaxTop() const;
     RECT TextArea() const;
     // Picks up a new font or width: rows are measured anew.
@@ -93,5 +102,6 @@ private:
     POINT doubleClickAt_{};
     // Made when a screen reader first asks; from then on, additions are told.
     TMemoAccessible* accessible_ = nullptr;
+    TMemoAutomation* automation_ = nullptr;
     size_t toldLength_ = 0;
 };
