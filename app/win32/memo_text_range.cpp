@@ -11,7 +11,8 @@
 namespace {
 
 // Asked for by Compare and the like to tell this provider's ranges from others.
-constexpr GUID kOwnRange = {0x9b1f3c2e, 0x47a6, 0x4d15, {0x8e, 0x0b, 0x62, 0xc4, 0x1d, 0x93, 0x5a, 0x70}};
+constexpr GUID kOwnRange = {
+    0x9b1f3c2e, 0x47a6, 0x4d15, {0x8e, 0x0b, 0x62, 0xc4, 0x1d, 0x93, 0x5a, 0x70}};
 
 // A line of the automation's units is a screen row; its paragraph is a transcript line.
 TPiece PieceOf(TextUnit unit) {
@@ -318,7 +319,8 @@ HRESULT TMemoTextRange::GetText(int maxLength, BSTR* result) {
         return E_INVALIDARG;
     }
     Clamp(*model);
-    const size_t to = maxLength < 0 ? end_ : std::min(end_, begin_ + static_cast<size_t>(maxLength));
+    const size_t to =
+        maxLength < 0 ? end_ : std::min(end_, begin_ + static_cast<size_t>(maxLength));
     const std::u16string shown = model->Shown(begin_, to);
     *result = SysAllocStringLen(reinterpret_cast<const wchar_t*>(shown.data()),
                                 static_cast<UINT>(shown.size()));

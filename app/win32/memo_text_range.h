@@ -29,8 +29,8 @@ public:
                                                TextPatternRangeEndpoint targetEndpoint,
                                                int* result) override;
     HRESULT STDMETHODCALLTYPE ExpandToEnclosingUnit(TextUnit unit) override;
-    HRESULT STDMETHODCALLTYPE FindAttribute(TEXTATTRIBUTEID attribute, VARIANT value,
-                                            BOOL backward, ITextRangeProvider** result) override;
+    HRESULT STDMETHODCALLTYPE FindAttribute(TEXTATTRIBUTEID attribute, VARIANT value, BOOL backward,
+                                            ITextRangeProvider** result) override;
     HRESULT STDMETHODCALLTYPE FindText(BSTR text, BOOL backward, BOOL ignoreCase,
                                        ITextRangeProvider** result) override;
     HRESULT STDMETHODCALLTYPE GetAttributeValue(TEXTATTRIBUTEID attribute,

@@ -4,9 +4,10 @@ namespace {
 
 template <typename Function>
 void Resolve(HMODULE module, const char* name, Function& function) {
-    function = module ? reinterpret_cast<Function>(
-                            reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
-                      : nullptr;
+    function =
+        module
+            ? reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)))
+            : nullptr;
 }
 
 }  // namespace

@@ -38,13 +38,13 @@ struct UiaPoint {
     double y;
 };
 
-MIDL_INTERFACE("5347ad7b-c355-46f8-aff5-909033582f63")
-ITextRangeProvider : public IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE Clone(ITextRangeProvider * *result) = 0;
-    virtual HRESULT STDMETHODCALLTYPE Compare(ITextRangeProvider * range, BOOL * result) = 0;
-    virtual HRESULT STDMETHODCALLTYPE CompareEndpoints(
-        TextPatternRangeEndpoint endpoint, ITextRangeProvider * target,
-        TextPatternRangeEndpoint targetEndpoint, int* result) = 0;
+struct ITextRangeProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Clone(ITextRangeProvider** result) = 0;
+    virtual HRESULT STDMETHODCALLTYPE Compare(ITextRangeProvider* range, BOOL* result) = 0;
+    virtual HRESULT STDMETHODCALLTYPE CompareEndpoints(TextPatternRangeEndpoint endpoint,
+                                                       ITextRangeProvider* target,
+                                                       TextPatternRangeEndpoint targetEndpoint,
+                                                       int* result) = 0;
     virtual HRESULT STDMETHODCALLTYPE ExpandToEnclosingUnit(TextUnit unit) = 0;
     virtual HRESULT STDMETHODCALLTYPE FindAttribute(TEXTATTRIBUTEID attribute, VARIANT value,
                                                     BOOL backward, ITextRangeProvider** result) = 0;
@@ -52,36 +52,34 @@ ITextRangeProvider : public IUnknown {
                                                ITextRangeProvider** result) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetAttributeValue(TEXTATTRIBUTEID attribute,
                                                         VARIANT* result) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetBoundingRectangles(SAFEARRAY * *result) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetEnclosingElement(IRawElementProviderSimple * *result) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetBoundingRectangles(SAFEARRAY** result) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetEnclosingElement(IRawElementProviderSimple** result) = 0;
     virtual HRESULT STDMETHODCALLTYPE GetText(int maxLength, BSTR* result) = 0;
     virtual HRESULT STDMETHODCALLTYPE Move(TextUnit unit, int count, int* result) = 0;
     virtual HRESULT STDMETHODCALLTYPE MoveEndpointByUnit(TextPatternRangeEndpoint endpoint,
-                                                         TextUnit unit, int count,
-                                                         int* result) = 0;
-    virtual HRESULT STDMETHODCALLTYPE MoveEndpointByRange(
-        TextPatternRangeEndpoint endpoint, ITextRangeProvider * target,
-        TextPatternRangeEndpoint targetEndpoint) = 0;
+                                                         TextUnit unit, int count, int* result) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    MoveEndpointByRange(TextPatternRangeEndpoint endpoint, ITextRangeProvider* target,
+                        TextPatternRangeEndpoint targetEndpoint) = 0;
     virtual HRESULT STDMETHODCALLTYPE Select() = 0;
     virtual HRESULT STDMETHODCALLTYPE AddToSelection() = 0;
     virtual HRESULT STDMETHODCALLTYPE RemoveFromSelection() = 0;
     virtual HRESULT STDMETHODCALLTYPE ScrollIntoView(BOOL alignToTop) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetChildren(SAFEARRAY * *result) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetChildren(SAFEARRAY** result) = 0;
 };
 __CRT_UUID_DECL(ITextRangeProvider, 0x5347ad7b, 0xc355, 0x46f8, 0xaf, 0xf5, 0x90, 0x90, 0x33, 0x58,
                 0x2f, 0x63)
 
-MIDL_INTERFACE("3589c92c-63f3-4367-99bb-ada653b77cf2")
-ITextProvider : public IUnknown {
-    virtual HRESULT STDMETHODCALLTYPE GetSelection(SAFEARRAY * *result) = 0;
-    virtual HRESULT STDMETHODCALLTYPE GetVisibleRanges(SAFEARRAY * *result) = 0;
-    virtual HRESULT STDMETHODCALLTYPE RangeFromChild(IRawElementProviderSimple * child,
-                                                     ITextRangeProvider * *result) = 0;
+struct ITextProvider : public IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE GetSelection(SAFEARRAY** result) = 0;
+    virtual HRESULT STDMETHODCALLTYPE GetVisibleRanges(SAFEARRAY** result) = 0;
+    virtual HRESULT STDMETHODCALLTYPE RangeFromChild(IRawElementProviderSimple* child,
+                                                     ITextRangeProvider** result) = 0;
     virtual HRESULT STDMETHODCALLTYPE RangeFromPoint(UiaPoint point,
-                                                     ITextRangeProvider * *result) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_DocumentRange(ITextRangeProvider * *result) = 0;
-    virtual HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(SupportedTextSelection *
-                                                                 result) = 0;
+                                                     ITextRangeProvider** result) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_DocumentRange(ITextRangeProvider** result) = 0;
+    virtual HRESULT STDMETHODCALLTYPE
+    get_SupportedTextSelection(SupportedTextSelection* result) = 0;
 };
 __CRT_UUID_DECL(ITextProvider, 0x3589c92c, 0x63f3, 0x4367, 0x99, 0xbb, 0xad, 0xa6, 0x53, 0xb7, 0x7c,
                 0xf2)

@@ -309,13 +309,16 @@ protected:
     }
     void TearDown() override {
         for (ITextRangeProvider* range : held) range->Release();
-        if (text) text->Release();
-        if (element) element->Release();
+        if (text)
+            text->Release();
+        if (element)
+            element->Release();
         CoUninitialize();
     }
     // Released at the end of the case.
     ITextRangeProvider* Hold(ITextRangeProvider* range) {
-        if (range) held.push_back(range);
+        if (range)
+            held.push_back(range);
         return range;
     }
     ITextRangeProvider* Document() {
@@ -324,7 +327,7 @@ protected:
         return Hold(range);
     }
     // An empty range at `position`.
-    ITextRangeProvider* At(size_t position) {
+    ITextRangeProvider* Caret(size_t position) {
         ITextRangeProvider* range = Document();
         int moved = 0;
         range->MoveEndpointByRange(TextPatternRangeEndpoint_End, range,
@@ -360,9 +363,24 @@ protected:
     ITextRangeProvider* Span(ITextRangeProvider* from, ITextRangeProvider* to) {
         ITextRangeProvider* span = nullptr;
         EXPECT_EQ(from->Clone(&span), S_OK);
-        span->MoveEndpointByRange(TextPatternRangeEndpoint_End, to,
-                                  TextPatternRangeEndpoint_Start);
+        span->MoveEndpointByRange(TextPatternRangeEndpoint_End, to, TextPatternRangeEndpoint_Start);
         return Hold(span);
+    }
+
+    // The one range in `ranges`, which it destroys.
+    ITextRangeProvider* OnlyRangeOf(SAFEARRAY* ranges) {
+        LONG lower = 0, upper = -1;
+        SafeArrayGetLBound(ranges, 1, &lower);
+        SafeArrayGetUBound(ranges, 1, &upper);
+        EXPECT_EQ(upper, lower) << "not one range";
+        IUnknown* first = nullptr;
+        ITextRangeProvider* range = nullptr;
+        if (SUCCEEDED(SafeArrayGetElement(ranges, &lower, &first)) && first) {
+            first->QueryInterface(__uuidof(ITextRangeProvider), reinterpret_cast<void**>(&range));
+            first->Release();
+        }
+        SafeArrayDestroy(ranges);
+        return Hold(range);
     }
 
     IRawElementProviderSimple* element = nullptr;
@@ -420,7 +438,7 @@ TEST_F(Win32TranscriptAutomation, TheDocumentHoldsTheLinesAndUnitsExpandToRowsAn
         {TextUnit_Page, 0, Plain(0, Model().Length())},
     };
     for (const Case& c : cases) {
-        ITextRangeProvider* range = At(c.at);
+        ITextRangeProvider* range = Caret(c.at);
         EXPECT_EQ(range->ExpandToEnclosingUnit(c.unit), S_OK);
         EXPECT_EQ(TextOf(range), c.expected) << "unit " << c.unit << " at " << c.at;
     }
@@ -449,7 +467,8 @@ TEST_F(Win32TranscriptAutomation, MovesCountWhatTheyMovedAcrossAWrappedLineAndAt
         {"words", 0, false, TextUnit_Word, 2, 2, 3},
         {"a word back from its middle", 4, false, TextUnit_Word, -1, -1, 3},
         {"rows of a wrapped line", tallStart, false, TextUnit_Line, 2, 2, thirdRow},
-        {"rows back", thirdRow + 1, false, TextUnit_Line, -2, -2, tallStart + Model().Row(tallRow + 1).begin},
+        {"rows back", thirdRow + 1, false, TextUnit_Line, -2, -2,
+         tallStart + Model().Row(tallRow + 1).begin},
         {"paragraphs", 1, false, TextUnit_Paragraph, 2, 2, Model().Text().LineStart(2)},
         {"no paragraph before the first", 0, false, TextUnit_Paragraph, -3, 0, 0},
         {"the document", 5, false, TextUnit_Document, 1, 1, length},
@@ -457,12 +476,12 @@ TEST_F(Win32TranscriptAutomation, MovesCountWhatTheyMovedAcrossAWrappedLineAndAt
         {"an end back over the start", 4, true, TextUnit_Character, -2, -2, 2},
     };
     for (const Case& c : cases) {
-        ITextRangeProvider* range = At(c.at);
+        ITextRangeProvider* range = Caret(c.at);
         int moved = 99;
         if (c.endpoint) {
-            ASSERT_EQ(range->MoveEndpointByUnit(TextPatternRangeEndpoint_End, c.unit, c.count,
-                                                &moved),
-                      S_OK);
+            ASSERT_EQ(
+                range->MoveEndpointByUnit(TextPatternRangeEndpoint_End, c.unit, c.count, &moved),
+                S_OK);
         } else {
             ASSERT_EQ(range->Move(c.unit, c.count, &moved), S_OK);
         }
@@ -470,7 +489,7 @@ TEST_F(Win32TranscriptAutomation, MovesCountWhatTheyMovedAcrossAWrappedLineAndAt
         EXPECT_EQ(BeginOf(range), c.begin) << c.what;
     }
     // A whole character moves as a whole and not past the last one.
-    ITextRangeProvider* last = At(length - 1);
+    ITextRangeProvider* last = Caret(length - 1);
     int moved = 99;
     last->MoveEndpointByUnit(TextPatternRangeEndpoint_End, TextUnit_Character, 1, &moved);
     ASSERT_EQ(TextOf(last), L"\n");
@@ -489,7 +508,7 @@ TEST_F(Win32TranscriptAutomation, TextIsCutAtItsLengthAndRangesOutliveAClear) {
     BSTR bad = nullptr;
     EXPECT_EQ(document->GetText(-2, &bad), E_INVALIDARG);
     // Lines added leave a range where it was.
-    ITextRangeProvider* second = At(Model().Text().LineStart(1));
+    ITextRangeProvider* second = Caret(Model().Text().LineStart(1));
     second->ExpandToEnclosingUnit(TextUnit_Paragraph);
     Add({"N52.37023,E004.89212"});
     EXPECT_EQ(TextOf(second), L"N52.37022,E004.89211\n");
@@ -497,15 +516,17 @@ TEST_F(Win32TranscriptAutomation, TextIsCutAtItsLengthAndRangesOutliveAClear) {
     Memo().Clear();
     EXPECT_EQ(TextOf(second), L"");
     EXPECT_EQ(TextOf(document), L"");
-    int moved = 99;
-    EXPECT_EQ(second->Move(TextUnit_Paragraph, 1, &moved), S_OK);
-    EXPECT_EQ(moved, 0);
     Add({"abc"});
-    EXPECT_EQ(second->MoveEndpointByUnit(TextPatternRangeEndpoint_End, TextUnit_Character, 2,
-                                         &moved),
-              S_OK);
+    int moved = 99;
+    EXPECT_EQ(
+        second->MoveEndpointByUnit(TextPatternRangeEndpoint_End, TextUnit_Character, 2, &moved),
+        S_OK);
     EXPECT_EQ(moved, 2);
     EXPECT_EQ(TextOf(second), L"ab");
+    // Emptied by the Clear, the old document range is now a point at the start.
+    EXPECT_EQ(TextOf(document), L"");
+    EXPECT_EQ(document->Move(TextUnit_Paragraph, 1, &moved), S_OK);
+    EXPECT_EQ(moved, 1);
 }
 
 TEST_F(Win32TranscriptAutomation, ARangeSelectsAndIsFoundByItsText) {
@@ -523,25 +544,45 @@ TEST_F(Win32TranscriptAutomation, ARangeSelectsAndIsFoundByItsText) {
     ASSERT_EQ(Document()->FindText(needle, FALSE, FALSE, &found), S_OK);
     EXPECT_EQ(found, nullptr);
     SysFreeString(needle);
-    ITextRangeProvider* word = At(2);
+    ITextRangeProvider* word = Caret(2);
     word->ExpandToEnclosingUnit(TextUnit_Word);
     ASSERT_EQ(word->Select(), S_OK);
     EXPECT_EQ(Memo().SelectedText(), L"Start");
     SAFEARRAY* selection = nullptr;
     ASSERT_EQ(text->GetSelection(&selection), S_OK);
-    LONG index = 0;
-    IUnknown* first = nullptr;
-    ASSERT_EQ(SafeArrayGetElement(selection, &index, &first), S_OK);
-    SafeArrayDestroy(selection);
-    ITextRangeProvider* selected = nullptr;
-    ASSERT_EQ(first->QueryInterface(__uuidof(ITextRangeProvider),
-                                    reinterpret_cast<void**>(&selected)),
-              S_OK);
-    first->Release();
-    Hold(selected);
+    ITextRangeProvider* selected = OnlyRangeOf(selection);
+    ASSERT_NE(selected, nullptr);
     BOOL same = FALSE;
     ASSERT_EQ(selected->Compare(word, &same), S_OK);
     EXPECT_TRUE(same);
+}
+
+TEST_F(Win32TranscriptAutomation, TheVisibleRangeAndAPointAreWhatTheViewShows) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200; ++i) lines.push_back("N52.37" + std::to_string(i) + ",E004.89210");
+    Add(lines);
+    ASSERT_GT(Memo().TopRow(), 0u) << "the view does not follow the end";
+    SAFEARRAY* visible = nullptr;
+    ASSERT_EQ(text->GetVisibleRanges(&visible), S_OK);
+    ITextRangeProvider* shown = OnlyRangeOf(visible);
+    ASSERT_NE(shown, nullptr);
+    const TRowSpan top = Model().Row(Memo().TopRow());
+    const size_t topStart = Model().Text().LineStart(top.line) + top.begin;
+    EXPECT_EQ(BeginOf(shown), topStart);
+    EXPECT_EQ(TextOf(shown), Plain(topStart, Model().Length()));
+    // The point a user points at reads as the position there.
+    const size_t position = topStart + 4;
+    POINT at = At(position);
+    ClientToScreen(view, &at);
+    ITextRangeProvider* pointed = nullptr;
+    ASSERT_EQ(
+        text->RangeFromPoint({static_cast<double>(at.x), static_cast<double>(at.y)}, &pointed),
+        S_OK);
+    EXPECT_EQ(BeginOf(Hold(pointed)), position);
+    EXPECT_EQ(TextOf(pointed), L"");
+    // A range scrolled into view from the top brings the first line up.
+    ASSERT_EQ(Caret(0)->ScrollIntoView(TRUE), S_OK);
+    EXPECT_EQ(Memo().TopRow(), 0u);
 }
 
 TEST_F(Win32TranscriptAutomation, AfterTheViewIsGoneHeldObjectsAreNotAvailable) {
