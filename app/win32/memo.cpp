@@ -414,6 +414,30 @@ size_t TMemo::PositionAt(POINT point) const {
     return model_.PositionAtRow(row < 0 ? 0 : static_cast<size_t>(row), point.x - area.left);
 }
 
+std::vector<RECT> TMemo::ScreenBoxes(size_t begin, size_t end) const {
+    std::vector<RECT> boxes;
+    const RECT area = TextArea();
+    const TTranscriptText& text = model_.Text();
+    const int height = measure_.RowHeight();
+    const size_t rows = model_.RowCount();
+    for (size_t row = top_; row < rows && row < top_ + rowsInView_; ++row) {
+        const TRowSpan span = model_.Row(row);
+        const size_t start = text.LineStart(span.line);
+        const size_t from = std::max(begin, start + span.begin);
+        const size_t to = std::min(end, start + span.end);
+        if (from >= to) {
+            continue;
+        }
+        const int y = area.top + static_cast<int>(row - top_) * height;
+        // At a wrap, the range's end is the end of this row, not the start of the next.
+        RECT box{area.left + static_cast<int>(model_.XOf(from)), y,
+                 area.left + static_cast<int>(model_.XOf(to, true)), y + height};
+        MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&box), 2);
+        boxes.push_back(box);
+    }
+    return boxes;
+}
+
 void TMemo::ShowContextMenu(LPARAM lParam) {
     HMENU menu = CreatePopupMenu();
     AppendMenuW(menu, MF_STRING | (model_.HasSelection() ? 0 : MF_GRAYED), kCopyCommand,

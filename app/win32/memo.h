@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/win32/gdi_row_measure.h"
 #include "app/win32/readable_text.h"
@@ -59,6 +60,8 @@ public:
     void EnsureVisible(size_t position);
     // The position under a point in the view's client area.
     size_t PositionAt(POINT point) const;
+    // On the screen, the part of each row in view that [begin, end) covers.
+    std::vector<RECT> ScreenBoxes(size_t begin, size_t end) const;
 
     // The element UI Automation gets for the view, made at the first call; the caller releases
     // it. Null if the system has no UI Automation.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/win32/memo.h"
 #include "app/win32/memo_automation.h"
@@ -289,7 +290,26 @@ HRESULT TMemoTextRange::GetBoundingRectangles(SAFEARRAY** result) {
         return E_POINTER;
     }
     *result = nullptr;
-    return Model() ? EmptyArray(VT_R8, result) : uia::kElementNotAvailable;
+    TMemo* memo = automation_.Memo();
+    if (!memo) {
+        return uia::kElementNotAvailable;
+    }
+    Clamp(memo->Transcript());
+    // Left, top, width and height of each box in turn.
+    const std::vector<RECT> boxes = memo->ScreenBoxes(begin_, end_);
+    SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(boxes.size() * 4));
+    if (!array) {
+        return E_OUTOFMEMORY;
+    }
+    LONG index = 0;
+    for (const RECT& box : boxes) {
+        for (double value : {box.left, box.top, box.right - box.left, box.bottom - box.top}) {
+            SafeArrayPutElement(array, &index, &value);
+            ++index;
+        }
+    }
+    *result = array;
+    return S_OK;
 }
 
 HRESULT TMemoTextRange::GetEnclosingElement(IRawElementProviderSimple** result) {

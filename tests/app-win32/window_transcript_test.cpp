@@ -555,6 +555,29 @@ TEST_F(Win32TranscriptAutomation, ARangeSelectsAndIsFoundByItsText) {
     BOOL same = FALSE;
     ASSERT_EQ(selected->Compare(word, &same), S_OK);
     EXPECT_TRUE(same);
+    // Where the word is drawn, on the screen; the whole text takes a box for each row.
+    SAFEARRAY* boxes = nullptr;
+    ASSERT_EQ(word->GetBoundingRectangles(&boxes), S_OK);
+    std::vector<double> box;
+    LONG upper = -1;
+    SafeArrayGetUBound(boxes, 1, &upper);
+    for (LONG i = 0; i <= upper; ++i) {
+        double value = 0;
+        SafeArrayGetElement(boxes, &i, &value);
+        box.push_back(value);
+    }
+    SafeArrayDestroy(boxes);
+    POINT origin{4, 2};
+    ClientToScreen(view, &origin);
+    const int left = static_cast<int>(Model().XOf(0)), right = static_cast<int>(Model().XOf(5));
+    const std::vector<double> expected{
+        static_cast<double>(origin.x + left), static_cast<double>(origin.y),
+        static_cast<double>(right - left), static_cast<double>(rowHeight)};
+    EXPECT_EQ(box, expected);
+    ASSERT_EQ(Document()->GetBoundingRectangles(&boxes), S_OK);
+    SafeArrayGetUBound(boxes, 1, &upper);
+    EXPECT_EQ(upper + 1, 2 * 4);
+    SafeArrayDestroy(boxes);
 }
 
 TEST_F(Win32TranscriptAutomation, TheVisibleRangeAndAPointAreWhatTheViewShows) {
