@@ -367,6 +367,21 @@ protected:
         return Hold(span);
     }
 
+    // Left, top, width and height of each box on the screen.
+    static std::vector<double> Boxes(ITextRangeProvider* range) {
+        std::vector<double> values;
+        SAFEARRAY* boxes = nullptr;
+        EXPECT_EQ(range->GetBoundingRectangles(&boxes), S_OK);
+        LONG upper = -1;
+        SafeArrayGetUBound(boxes, 1, &upper);
+        for (LONG i = 0; i <= upper; ++i) {
+            double value = 0;
+            SafeArrayGetElement(boxes, &i, &value);
+            values.push_back(value);
+        }
+        SafeArrayDestroy(boxes);
+        return values;
+    }
     // The one range in `ranges`, which it destroys.
     ITextRangeProvider* OnlyRangeOf(SAFEARRAY* ranges) {
         LONG lower = 0, upper = -1;
@@ -442,6 +457,16 @@ TEST_F(Win32TranscriptAutomation, TheDocumentHoldsTheLinesAndUnitsExpandToRowsAn
         EXPECT_EQ(range->ExpandToEnclosingUnit(c.unit), S_OK);
         EXPECT_EQ(TextOf(range), c.expected) << "unit " << c.unit << " at " << c.at;
     }
+    // A wrapped row's box ends where the row does.
+    SendMessageW(view, WM_VSCROLL, SB_TOP, 0);
+    ITextRangeProvider* row = Caret(inSecondRow);
+    row->ExpandToEnclosingUnit(TextUnit_Line);
+    const std::vector<double> box = Boxes(row);
+    ASSERT_EQ(box.size(), 4u);
+    const int left = static_cast<int>(Model().XOf(tallStart + second.begin));
+    const int right = static_cast<int>(Model().XOf(tallStart + second.end, true));
+    EXPECT_GT(right, left);
+    EXPECT_EQ(box[2], right - left);
 }
 
 TEST_F(Win32TranscriptAutomation, MovesCountWhatTheyMovedAcrossAWrappedLineAndAtBothEnds) {
@@ -556,17 +581,7 @@ TEST_F(Win32TranscriptAutomation, ARangeSelectsAndIsFoundByItsText) {
     ASSERT_EQ(selected->Compare(word, &same), S_OK);
     EXPECT_TRUE(same);
     // Where the word is drawn, on the screen; the whole text takes a box for each row.
-    SAFEARRAY* boxes = nullptr;
-    ASSERT_EQ(word->GetBoundingRectangles(&boxes), S_OK);
-    std::vector<double> box;
-    LONG upper = -1;
-    SafeArrayGetUBound(boxes, 1, &upper);
-    for (LONG i = 0; i <= upper; ++i) {
-        double value = 0;
-        SafeArrayGetElement(boxes, &i, &value);
-        box.push_back(value);
-    }
-    SafeArrayDestroy(boxes);
+    const std::vector<double> box = Boxes(word);
     POINT origin{4, 2};
     ClientToScreen(view, &origin);
     const int left = static_cast<int>(Model().XOf(0)), right = static_cast<int>(Model().XOf(5));
@@ -574,10 +589,7 @@ TEST_F(Win32TranscriptAutomation, ARangeSelectsAndIsFoundByItsText) {
         static_cast<double>(origin.x + left), static_cast<double>(origin.y),
         static_cast<double>(right - left), static_cast<double>(rowHeight)};
     EXPECT_EQ(box, expected);
-    ASSERT_EQ(Document()->GetBoundingRectangles(&boxes), S_OK);
-    SafeArrayGetUBound(boxes, 1, &upper);
-    EXPECT_EQ(upper + 1, 2 * 4);
-    SafeArrayDestroy(boxes);
+    EXPECT_EQ(Boxes(Document()).size(), 2u * 4);
 }
 
 TEST_F(Win32TranscriptAutomation, TheVisibleRangeAndAPointAreWhatTheViewShows) {
