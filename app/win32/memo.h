@@ -7,7 +7,8 @@
 // measures nothing; rows are measured when the posted range update comes, after the reply.
 //
 // WM_GETTEXT answers with the text as shown, lines ended by CR LF, so it reads like an EDIT from
-// outside; WM_GETTEXTLENGTH answers from the model's counts.
+// outside; WM_GETTEXTLENGTH answers from the model's counts. Screen readers get an MSAA object
+// (memo_accessible.h) and a UI Automation document (memo_automation.h).
 
 #include <windows.h>
 
