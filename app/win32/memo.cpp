@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "app/win32/memo_accessible.h"
+#include "app/win32/memo_automation.h"
+#include "app/win32/uia_core.h"
 
 namespace {
 
@@ -87,6 +89,13 @@ TMemo::~TMemo() {
         accessible_->Disconnect();
         accessible_->Release();
     }
+    if (automation_) {
+        automation_->Disconnect();
+        if (const auto disconnect = TUiaCore::Get().DisconnectProvider) {
+            disconnect(automation_->Element());
+        }
+        automation_->Release();
+    }
     if (IsWindow(window_)) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     }
@@ -147,7 +156,34 @@ void TMemo::Select(size_t anchor, size_t position) {
 void TMemo::Changed(bool selectionChanged) {
     if (selectionChanged) {
         InvalidateRect(window_, nullptr, FALSE);
+        RaiseAutomationEvent(uia::kTextSelectionChanged);
     }
+}
+
+void TMemo::RaiseAutomationEvent(int event) {
+    if (automation_) {
+        if (const auto raise = TUiaCore::Get().RaiseAutomationEvent) {
+            raise(automation_->Element(), event);
+        }
+    }
+}
+
+IRawElementProviderSimple* TMemo::AutomationProvider() {
+    if (!automation_) {
+        const TUiaCore& core = TUiaCore::Get();
+        if (!core.ReturnRawElementProvider) {
+            return nullptr;
+        }
+        // As for the MSAA object: COM carries the calls to this thread.
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        automation_ = new TMemoAutomation(*this);
+        if (!accessible_) {
+            toldLength_ = model_.Length();
+        }
+    }
+    IRawElementProviderSimple* element = automation_->Element();
+    element->AddRef();
+    return element;
 }
 
 void TMemo::ScheduleRangeUpdate() {
@@ -211,9 +247,12 @@ void TMemo::UpdateScrollRange() {
         }
     }
     InvalidateRect(window_, nullptr, FALSE);
-    if (accessible_ && toldLength_ != model_.Length()) {
+    if ((accessible_ || automation_) && toldLength_ != model_.Length()) {
         toldLength_ = model_.Length();
-        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+        if (accessible_) {
+            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+        }
+        RaiseAutomationEvent(uia::kTextChanged);
     }
 }
 
@@ -373,6 +412,30 @@ size_t TMemo::PositionAt(POINT point) const {
     const long long row = static_cast<long long>(top_) +
                           (point.y < area.top ? -1 : (point.y - area.top) / measure_.RowHeight());
     return model_.PositionAtRow(row < 0 ? 0 : static_cast<size_t>(row), point.x - area.left);
+}
+
+std::vector<RECT> TMemo::ScreenBoxes(size_t begin, size_t end) const {
+    std::vector<RECT> boxes;
+    const RECT area = TextArea();
+    const TTranscriptText& text = model_.Text();
+    const int height = measure_.RowHeight();
+    const size_t rows = model_.RowCount();
+    for (size_t row = top_; row < rows && row < top_ + rowsInView_; ++row) {
+        const TRowSpan span = model_.Row(row);
+        const size_t start = text.LineStart(span.line);
+        const size_t from = std::max(begin, start + span.begin);
+        const size_t to = std::min(end, start + span.end);
+        if (from >= to) {
+            continue;
+        }
+        const int y = area.top + static_cast<int>(row - top_) * height;
+        // At a wrap, the range's end is the end of this row, not the start of the next.
+        RECT box{area.left + static_cast<int>(model_.XOf(from)), y,
+                 area.left + static_cast<int>(model_.XOf(to, true)), y + height};
+        MapWindowPoints(window_, nullptr, reinterpret_cast<POINT*>(&box), 2);
+        boxes.push_back(box);
+    }
+    return boxes;
 }
 
 void TMemo::ShowContextMenu(LPARAM lParam) {
@@ -615,9 +678,19 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                     // started COM yet, as only the save dialog needs it otherwise.
                     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
                     accessible_ = new TMemoAccessible(*this);
-                    toldLength_ = model_.Length();
+                    if (!automation_) {
+                        toldLength_ = model_.Length();
+                    }
                 }
                 return LresultFromObject(__uuidof(IAccessible), wParam, accessible_);
+            }
+            if (static_cast<LONG>(lParam) == uia::kRootObjectId) {
+                if (IRawElementProviderSimple* element = AutomationProvider()) {
+                    const LRESULT result =
+                        TUiaCore::Get().ReturnRawElementProvider(window_, wParam, lParam, element);
+                    element->Release();
+                    return result;
+                }
             }
             break;
     }

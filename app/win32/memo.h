@@ -7,7 +7,8 @@
 // measures nothing; rows are measured when the posted range update comes, after the reply.
 //
 // WM_GETTEXT answers with the text as shown, lines ended by CR LF, so it reads like an EDIT from
-// outside; WM_GETTEXTLENGTH answers from the model's counts.
+// outside; WM_GETTEXTLENGTH answers from the model's counts. Screen readers get an MSAA object
+// (memo_accessible.h) and a UI Automation document (memo_automation.h).
 
 #include <windows.h>
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/win32/gdi_row_measure.h"
 #include "app/win32/readable_text.h"
@@ -22,6 +24,8 @@
 #include "transcript/wheel.h"
 
 class TMemoAccessible;
+class TMemoAutomation;
+struct IRawElementProviderSimple;
 
 class TMemo {
 public:
@@ -53,6 +57,16 @@ public:
     std::wstring SelectedText() const;
     void Copy() const;
     void CopyAll() const;
+    // Scrolls as little as shows `position`.
+    void EnsureVisible(size_t position);
+    // The position under a point in the view's client area.
+    size_t PositionAt(POINT point) const;
+    // On the screen, the part of each row in view that [begin, end) covers.
+    std::vector<RECT> ScreenBoxes(size_t begin, size_t end) const;
+
+    // The element UI Automation gets for the view, made at the first call; the caller releases
+    // it. Null if the system has no UI Automation.
+    IRawElementProviderSimple* AutomationProvider();
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -68,8 +82,7 @@ private:
     void OnWheel(int delta);
     void ShowContextMenu(LPARAM at);
     void Changed(bool selectionChanged);
-    void EnsureVisible(size_t position);
-    size_t PositionAt(POINT point) const;
+    void RaiseAutomationEvent(int event);
     size_t MaxTop() const;
     RECT TextArea() const;
     // Picks up a new font or width: rows are measured anew.
@@ -93,5 +106,6 @@ private:
     POINT doubleClickAt_{};
     // Made when a screen reader first asks; from then on, additions are told.
     TMemoAccessible* accessible_ = nullptr;
+    TMemoAutomation* automation_ = nullptr;
     size_t toldLength_ = 0;
 };

@@ -7,10 +7,12 @@
 
 #include <oleacc.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 
 #include "app/win32/form1.h"
+#include "app/win32/uia_text_interfaces.h"
 #include "support/win32_pump.h"
 #include "support/win32_window.h"
 
@@ -241,6 +243,400 @@ TEST_F(Win32Transcript, TextLengthIsWhatTheTextHolds) {
     wchar_t shortBuffer[5];
     EXPECT_EQ(SendMessageW(view, WM_GETTEXT, 5, reinterpret_cast<LPARAM>(shortBuffer)), 4);
     EXPECT_EQ(std::wstring(shortBuffer), L"caf\x00E9");
+}
+
+// UI Automation. Wine's client side finds the element from the window and reads its
+// properties; its text pattern calls are stubs, so the text is read from the view's element and
+// its ranges directly, as the automation core would call them.
+
+// The client calls, looked up at run time as the program does.
+struct UiaClient {
+    HRESULT(WINAPI* NodeFromHandle)(HWND, HANDLE*) = nullptr;
+    HRESULT(WINAPI* GetPropertyValue)(HANDLE, PROPERTYID, VARIANT*) = nullptr;
+    BOOL(WINAPI* NodeRelease)(HANDLE) = nullptr;
+
+    UiaClient() {
+        HMODULE core = LoadLibraryW(L"uiautomationcore.dll");
+        if (!core) {
+            return;
+        }
+        NodeFromHandle = reinterpret_cast<decltype(NodeFromHandle)>(
+            reinterpret_cast<void (*)()>(GetProcAddress(core, "UiaNodeFromHandle")));
+        GetPropertyValue = reinterpret_cast<decltype(GetPropertyValue)>(
+            reinterpret_cast<void (*)()>(GetProcAddress(core, "UiaGetPropertyValue")));
+        NodeRelease = reinterpret_cast<decltype(NodeRelease)>(
+            reinterpret_cast<void (*)()>(GetProcAddress(core, "UiaNodeRelease")));
+    }
+};
+
+// What a screen reader on another thread reads: the window's thread answers while it pumps.
+struct ClientRead {
+    HWND view;
+    PROPERTYID property;
+    HRESULT found = E_FAIL;
+    HRESULT read = E_FAIL;
+    VARIANT value{};
+    std::atomic<bool> done{false};
+};
+
+DWORD WINAPI ReadProperty(void* parameter) {
+    auto* read = static_cast<ClientRead*>(parameter);
+    static const UiaClient client;
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    HANDLE node = nullptr;
+    read->found = client.NodeFromHandle(read->view, &node);
+    if (SUCCEEDED(read->found)) {
+        read->read = client.GetPropertyValue(node, read->property, &read->value);
+        client.NodeRelease(node);
+    }
+    CoUninitialize();
+    read->done = true;
+    return 0;
+}
+
+class Win32TranscriptAutomation : public Win32Transcript {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        element = Memo().AutomationProvider();
+        ASSERT_NE(element, nullptr) << "no uiautomationcore.dll";
+        IUnknown* pattern = nullptr;
+        ASSERT_EQ(element->GetPatternProvider(uia::kTextPattern, &pattern), S_OK);
+        ASSERT_NE(pattern, nullptr);
+        ASSERT_EQ(pattern->QueryInterface(__uuidof(ITextProvider), reinterpret_cast<void**>(&text)),
+                  S_OK);
+        pattern->Release();
+    }
+    void TearDown() override {
+        for (ITextRangeProvider* range : held) range->Release();
+        if (text)
+            text->Release();
+        if (element)
+            element->Release();
+        CoUninitialize();
+    }
+    // Released at the end of the case.
+    ITextRangeProvider* Hold(ITextRangeProvider* range) {
+        if (range)
+            held.push_back(range);
+        return range;
+    }
+    ITextRangeProvider* Document() {
+        ITextRangeProvider* range = nullptr;
+        EXPECT_EQ(text->get_DocumentRange(&range), S_OK);
+        return Hold(range);
+    }
+    // An empty range at `position`.
+    ITextRangeProvider* Caret(size_t position) {
+        ITextRangeProvider* range = Document();
+        int moved = 0;
+        range->MoveEndpointByRange(TextPatternRangeEndpoint_End, range,
+                                   TextPatternRangeEndpoint_Start);
+        EXPECT_EQ(range->MoveEndpointByUnit(TextPatternRangeEndpoint_End, TextUnit_Character,
+                                            static_cast<int>(position), &moved),
+                  S_OK);
+        EXPECT_EQ(range->MoveEndpointByUnit(TextPatternRangeEndpoint_Start, TextUnit_Character,
+                                            static_cast<int>(position), &moved),
+                  S_OK);
+        return range;
+    }
+    static std::wstring TextOf(ITextRangeProvider* range, int maxLength = -1) {
+        BSTR got = nullptr;
+        EXPECT_EQ(range->GetText(maxLength, &got), S_OK);
+        std::wstring text(got ? got : L"", got ? SysStringLen(got) : 0);
+        SysFreeString(got);
+        return text;
+    }
+    // The model's text with its '\n' line ends, which ranges count in.
+    std::wstring Plain(size_t from, size_t to) {
+        const std::u16string shown = Model().Shown(from, to);
+        return {shown.begin(), shown.end()};
+    }
+    // Where `range` begins, in positions.
+    size_t BeginOf(ITextRangeProvider* range) {
+        ITextRangeProvider* start = Document();
+        start->MoveEndpointByRange(TextPatternRangeEndpoint_End, start,
+                                   TextPatternRangeEndpoint_Start);
+        return TextOf(Span(start, range)).size();
+    }
+    // From the start of `from` to the start of `to`.
+    ITextRangeProvider* Span(ITextRangeProvider* from, ITextRangeProvider* to) {
+        ITextRangeProvider* span = nullptr;
+        EXPECT_EQ(from->Clone(&span), S_OK);
+        span->MoveEndpointByRange(TextPatternRangeEndpoint_End, to, TextPatternRangeEndpoint_Start);
+        return Hold(span);
+    }
+
+    // Left, top, width and height of each box on the screen.
+    static std::vector<double> Boxes(ITextRangeProvider* range) {
+        std::vector<double> values;
+        SAFEARRAY* boxes = nullptr;
+        EXPECT_EQ(range->GetBoundingRectangles(&boxes), S_OK);
+        LONG upper = -1;
+        SafeArrayGetUBound(boxes, 1, &upper);
+        for (LONG i = 0; i <= upper; ++i) {
+            double value = 0;
+            SafeArrayGetElement(boxes, &i, &value);
+            values.push_back(value);
+        }
+        SafeArrayDestroy(boxes);
+        return values;
+    }
+    // The one range in `ranges`, which it destroys.
+    ITextRangeProvider* OnlyRangeOf(SAFEARRAY* ranges) {
+        LONG lower = 0, upper = -1;
+        SafeArrayGetLBound(ranges, 1, &lower);
+        SafeArrayGetUBound(ranges, 1, &upper);
+        EXPECT_EQ(upper, lower) << "not one range";
+        IUnknown* first = nullptr;
+        ITextRangeProvider* range = nullptr;
+        if (SUCCEEDED(SafeArrayGetElement(ranges, &lower, &first)) && first) {
+            first->QueryInterface(__uuidof(ITextRangeProvider), reinterpret_cast<void**>(&range));
+            first->Release();
+        }
+        SafeArrayDestroy(ranges);
+        return Hold(range);
+    }
+
+    IRawElementProviderSimple* element = nullptr;
+    ITextProvider* text = nullptr;
+    std::vector<ITextRangeProvider*> held;
+};
+
+TEST_F(Win32TranscriptAutomation, AClientFindsAReadOnlyDocumentFromTheWindow) {
+    const UiaClient client;
+    ASSERT_NE(client.NodeFromHandle, nullptr);
+    ASSERT_NE(client.GetPropertyValue, nullptr);
+    auto* read = new ClientRead{view, uia::kControlType};
+    HANDLE thread = CreateThread(nullptr, 0, ReadProperty, read, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    const bool done = WaitFor(*form, [&] { return read->done.load(); });
+    CloseHandle(thread);
+    ASSERT_TRUE(done) << "the client got no answer";  // the thread may still use it: not freed
+    EXPECT_EQ(read->found, S_OK);
+    EXPECT_EQ(read->read, S_OK);
+    EXPECT_EQ(read->value.vt, VT_I4);
+    EXPECT_EQ(read->value.lVal, uia::kDocumentControlType);
+    delete read;
+    // The element itself says the same, and that its text is read-only.
+    VARIANT type;
+    ASSERT_EQ(element->GetPropertyValue(uia::kControlType, &type), S_OK);
+    EXPECT_EQ(type.vt, VT_I4);
+    EXPECT_EQ(type.lVal, uia::kDocumentControlType);
+    VARIANT readOnly;
+    ASSERT_EQ(Document()->GetAttributeValue(uia::kIsReadOnlyAttribute, &readOnly), S_OK);
+    EXPECT_EQ(readOnly.vt, VT_BOOL);
+    EXPECT_EQ(readOnly.boolVal, VARIANT_TRUE);
+}
+
+TEST_F(Win32TranscriptAutomation, TheDocumentHoldsTheLinesAndUnitsExpandToRowsAndLines) {
+    const std::string tall = LongLine(3000);
+    Add({"Start... 12/16/26 10:00:00", tall, "End... 12/16/26 10:05:00"});
+    const size_t tallStart = Model().Text().LineStart(1), tallEnd = Model().Text().LineEnd(1);
+    ASSERT_GE(Model().RowNumberOf(tallEnd) - Model().RowNumberOf(tallStart), 2u) << "no wrap";
+    EXPECT_EQ(TextOf(Document()), Plain(0, Model().Length()));
+    EXPECT_EQ(TextOf(Document()).substr(0, 27), L"Start... 12/16/26 10:00:00\n");
+    const TRowSpan second = Model().Row(Model().RowNumberOf(tallStart) + 1);
+    const size_t inSecondRow = tallStart + second.begin + 3;
+    struct Case {
+        TextUnit unit;
+        size_t at;
+        std::wstring expected;
+    } cases[] = {
+        {TextUnit_Character, inSecondRow, Plain(inSecondRow, inSecondRow + 1)},
+        {TextUnit_Line, inSecondRow, Plain(tallStart + second.begin, tallStart + second.end)},
+        {TextUnit_Paragraph, inSecondRow, Plain(tallStart, tallEnd + 1)},
+        {TextUnit_Paragraph, 3, L"Start... 12/16/26 10:00:00\n"},
+        {TextUnit_Line, 3, L"Start... 12/16/26 10:00:00\n"},
+        {TextUnit_Word, 2, L"Start"},
+        {TextUnit_Document, inSecondRow, Plain(0, Model().Length())},
+        {TextUnit_Page, 0, Plain(0, Model().Length())},
+    };
+    for (const Case& c : cases) {
+        ITextRangeProvider* range = Caret(c.at);
+        EXPECT_EQ(range->ExpandToEnclosingUnit(c.unit), S_OK);
+        EXPECT_EQ(TextOf(range), c.expected) << "unit " << c.unit << " at " << c.at;
+    }
+    // A wrapped row's box ends where the row does.
+    SendMessageW(view, WM_VSCROLL, SB_TOP, 0);
+    ITextRangeProvider* row = Caret(inSecondRow);
+    row->ExpandToEnclosingUnit(TextUnit_Line);
+    const std::vector<double> box = Boxes(row);
+    ASSERT_EQ(box.size(), 4u);
+    const int left = static_cast<int>(Model().XOf(tallStart + second.begin));
+    const int right = static_cast<int>(Model().XOf(tallStart + second.end, true));
+    EXPECT_GT(right, left);
+    EXPECT_EQ(box[2], right - left);
+}
+
+TEST_F(Win32TranscriptAutomation, MovesCountWhatTheyMovedAcrossAWrappedLineAndAtBothEnds) {
+    const std::string tall = LongLine(3000);
+    Add({"ab cd", tall, "xy"});
+    const size_t length = Model().Length();
+    const size_t tallStart = Model().Text().LineStart(1);
+    const size_t tallRow = Model().RowNumberOf(tallStart);
+    const TRowSpan third = Model().Row(tallRow + 2);
+    const size_t thirdRow = tallStart + third.begin;
+    struct Case {
+        const char* what;
+        size_t at;
+        bool endpoint;  // moves the end alone; else the empty range
+        TextUnit unit;
+        int count;
+        int moved;
+        size_t begin;
+    } cases[] = {
+        {"a character on", 0, false, TextUnit_Character, 1, 1, 1},
+        {"no character before the start", 0, false, TextUnit_Character, -1, 0, 0},
+        {"to the end and no further", length - 2, false, TextUnit_Character, 5, 2, length},
+        {"words", 0, false, TextUnit_Word, 2, 2, 3},
+        {"a word back from its middle", 4, false, TextUnit_Word, -1, -1, 3},
+        {"rows of a wrapped line", tallStart, false, TextUnit_Line, 2, 2, thirdRow},
+        {"rows back", thirdRow + 1, false, TextUnit_Line, -2, -2,
+         tallStart + Model().Row(tallRow + 1).begin},
+        {"paragraphs", 1, false, TextUnit_Paragraph, 2, 2, Model().Text().LineStart(2)},
+        {"no paragraph before the first", 0, false, TextUnit_Paragraph, -3, 0, 0},
+        {"the document", 5, false, TextUnit_Document, 1, 1, length},
+        {"an end no further than the end", length - 1, true, TextUnit_Character, 3, 1, length - 1},
+        {"an end back over the start", 4, true, TextUnit_Character, -2, -2, 2},
+    };
+    for (const Case& c : cases) {
+        ITextRangeProvider* range = Caret(c.at);
+        int moved = 99;
+        if (c.endpoint) {
+            ASSERT_EQ(
+                range->MoveEndpointByUnit(TextPatternRangeEndpoint_End, c.unit, c.count, &moved),
+                S_OK);
+        } else {
+            ASSERT_EQ(range->Move(c.unit, c.count, &moved), S_OK);
+        }
+        EXPECT_EQ(moved, c.moved) << c.what;
+        EXPECT_EQ(BeginOf(range), c.begin) << c.what;
+    }
+    // A whole character moves as a whole and not past the last one.
+    ITextRangeProvider* last = Caret(length - 1);
+    int moved = 99;
+    last->MoveEndpointByUnit(TextPatternRangeEndpoint_End, TextUnit_Character, 1, &moved);
+    ASSERT_EQ(TextOf(last), L"\n");
+    EXPECT_EQ(last->Move(TextUnit_Character, 1, &moved), S_OK);
+    EXPECT_EQ(moved, 0);
+    EXPECT_EQ(last->Move(TextUnit_Character, -1, &moved), S_OK);
+    EXPECT_EQ(moved, -1);
+    EXPECT_EQ(TextOf(last), L"y");
+}
+
+TEST_F(Win32TranscriptAutomation, TextIsCutAtItsLengthAndRangesOutliveAClear) {
+    Add({"N52.37021,E004.89210", "N52.37022,E004.89211"});
+    ITextRangeProvider* document = Document();
+    EXPECT_EQ(TextOf(document, 5), L"N52.3");
+    EXPECT_EQ(TextOf(document, 0), L"");
+    BSTR bad = nullptr;
+    EXPECT_EQ(document->GetText(-2, &bad), E_INVALIDARG);
+    // Lines added leave a range where it was.
+    ITextRangeProvider* second = Caret(Model().Text().LineStart(1));
+    second->ExpandToEnclosingUnit(TextUnit_Paragraph);
+    Add({"N52.37023,E004.89212"});
+    EXPECT_EQ(TextOf(second), L"N52.37022,E004.89211\n");
+    // A Clear leaves it empty at the start; it moves in the lines that come after.
+    Memo().Clear();
+    EXPECT_EQ(TextOf(second), L"");
+    EXPECT_EQ(TextOf(document), L"");
+    Add({"abc"});
+    int moved = 99;
+    EXPECT_EQ(
+        second->MoveEndpointByUnit(TextPatternRangeEndpoint_End, TextUnit_Character, 2, &moved),
+        S_OK);
+    EXPECT_EQ(moved, 2);
+    EXPECT_EQ(TextOf(second), L"ab");
+    // Emptied by the Clear, the old document range is now a point at the start.
+    EXPECT_EQ(TextOf(document), L"");
+    EXPECT_EQ(document->Move(TextUnit_Paragraph, 1, &moved), S_OK);
+    EXPECT_EQ(moved, 1);
+}
+
+TEST_F(Win32TranscriptAutomation, ARangeSelectsAndIsFoundByItsText) {
+    Add({"Start... 12/16/26 10:00:00", "End... 12/16/26 10:05:00"});
+    ITextRangeProvider* found = nullptr;
+    BSTR needle = SysAllocString(L"12/16/26");
+    ASSERT_EQ(Document()->FindText(needle, TRUE, FALSE, &found), S_OK);
+    ASSERT_NE(Hold(found), nullptr);
+    EXPECT_EQ(BeginOf(found), Model().Text().LineStart(1) + 7);
+    SysFreeString(needle);
+    needle = SysAllocString(L"END...");
+    ASSERT_EQ(Document()->FindText(needle, FALSE, TRUE, &found), S_OK);
+    ASSERT_NE(Hold(found), nullptr);
+    EXPECT_EQ(TextOf(found), L"End...");
+    ASSERT_EQ(Document()->FindText(needle, FALSE, FALSE, &found), S_OK);
+    EXPECT_EQ(found, nullptr);
+    SysFreeString(needle);
+    ITextRangeProvider* word = Caret(2);
+    word->ExpandToEnclosingUnit(TextUnit_Word);
+    ASSERT_EQ(word->Select(), S_OK);
+    EXPECT_EQ(Memo().SelectedText(), L"Start");
+    SAFEARRAY* selection = nullptr;
+    ASSERT_EQ(text->GetSelection(&selection), S_OK);
+    ITextRangeProvider* selected = OnlyRangeOf(selection);
+    ASSERT_NE(selected, nullptr);
+    BOOL same = FALSE;
+    ASSERT_EQ(selected->Compare(word, &same), S_OK);
+    EXPECT_TRUE(same);
+    // Where the word is drawn, on the screen; the whole text takes a box for each row.
+    const std::vector<double> box = Boxes(word);
+    POINT origin{4, 2};
+    ClientToScreen(view, &origin);
+    const int left = static_cast<int>(Model().XOf(0)), right = static_cast<int>(Model().XOf(5));
+    const std::vector<double> expected{
+        static_cast<double>(origin.x + left), static_cast<double>(origin.y),
+        static_cast<double>(right - left), static_cast<double>(rowHeight)};
+    EXPECT_EQ(box, expected);
+    EXPECT_EQ(Boxes(Document()).size(), 2u * 4);
+}
+
+TEST_F(Win32TranscriptAutomation, TheVisibleRangeAndAPointAreWhatTheViewShows) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 200; ++i) lines.push_back("N52.37" + std::to_string(i) + ",E004.89210");
+    Add(lines);
+    ASSERT_GT(Memo().TopRow(), 0u) << "the view does not follow the end";
+    SAFEARRAY* visible = nullptr;
+    ASSERT_EQ(text->GetVisibleRanges(&visible), S_OK);
+    ITextRangeProvider* shown = OnlyRangeOf(visible);
+    ASSERT_NE(shown, nullptr);
+    const TRowSpan top = Model().Row(Memo().TopRow());
+    const size_t topStart = Model().Text().LineStart(top.line) + top.begin;
+    EXPECT_EQ(BeginOf(shown), topStart);
+    EXPECT_EQ(TextOf(shown), Plain(topStart, Model().Length()));
+    // The point a user points at reads as the position there.
+    const size_t position = topStart + 4;
+    POINT at = At(position);
+    ClientToScreen(view, &at);
+    ITextRangeProvider* pointed = nullptr;
+    ASSERT_EQ(
+        text->RangeFromPoint({static_cast<double>(at.x), static_cast<double>(at.y)}, &pointed),
+        S_OK);
+    EXPECT_EQ(BeginOf(Hold(pointed)), position);
+    EXPECT_EQ(TextOf(pointed), L"");
+    // A range scrolled into view from the top brings the first line up.
+    ASSERT_EQ(Caret(0)->ScrollIntoView(TRUE), S_OK);
+    EXPECT_EQ(Memo().TopRow(), 0u);
+}
+
+TEST_F(Win32TranscriptAutomation, AfterTheViewIsGoneHeldObjectsAreNotAvailable) {
+    Add({"Start... 12/16/26 10:00:00"});
+    ITextRangeProvider* range = Document();
+    form.reset();
+    constexpr HRESULT gone = uia::kElementNotAvailable;
+    BSTR got = nullptr;
+    EXPECT_EQ(range->GetText(-1, &got), gone);
+    EXPECT_EQ(got, nullptr);
+    int moved = 0;
+    EXPECT_EQ(range->Move(TextUnit_Character, 1, &moved), gone);
+    EXPECT_EQ(range->Select(), gone);
+    ITextRangeProvider* again = nullptr;
+    EXPECT_EQ(text->get_DocumentRange(&again), gone);
+    VARIANT type;
+    EXPECT_EQ(element->GetPropertyValue(uia::kControlType, &type), gone);
+    IUnknown* pattern = nullptr;
+    EXPECT_EQ(element->GetPatternProvider(uia::kTextPattern, &pattern), gone);
 }
 
 }  // namespace
