@@ -20,8 +20,12 @@ cleanup() {
 trap cleanup EXIT
 
 mkdir -p "$prefix/dosdevices"
-"$sim" --link "$prefix/dosdevices/${port,,}" --generate "$records" --block-bytes 600 \
-    --expect-capture "$work/expected.TXT" >"$work/sim.out" 2>"$work/sim.err" &
+# At full speed each reply goes out in one write. Paced in small pieces, a simulator that a
+# busy machine holds back for 50 ms leaves a gap inside a reply, and a split reply ends a
+# download by design: the test would then fail on the machine's load, not on the program.
+"$sim" --link "$prefix/dosdevices/${port,,}" --generate "$records" --block-bytes 600 --full-speed \
+    --expect-capture "$work/expected.TXT" --log "$work/exchange.log" >"$work/sim.out" \
+    2>"$work/sim.err" &
 sim_pid=$!
 for _ in $(seq 200); do
     grep -q '^READY ' "$work/sim.out" 2>/dev/null && break
@@ -38,4 +42,9 @@ export TRELVIK_SIM_PORT=$port TRELVIK_SIM_RECORDS=$records
 export TRELVIK_SIM_EXPECTED="Z:${work//\//\\}\\expected.TXT"
 status=0
 "$@" || status=$?
+if [ "$status" -ne 0 ]; then
+    echo "with-logger-sim: the simulator's last exchanges:" >&2
+    tail -n 12 "$work/exchange.log" >&2 2>/dev/null || true
+    cat "$work/sim.err" >&2
+fi
 exit $status
