@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Reads the transcript through AT-SPI, as a screen reader would, and checks it against the file
 that "Save" wrote: same text with the line ends as shown, at the transcript's place in the window.
-With --wait-end, waits instead until the transcript shows a download's end line.
-Usage: transcript_atspi.py SAVED_FILE | --wait-end SECONDS"""
+With --wait-end, waits instead until the transcript shows a download's end line. With
+--focused-field, waits until a one-line text field of a dialog has the keyboard focus and, given TEXT, until
+it shows exactly TEXT; on a time-out it prints every one-line field and its text.
+Usage: transcript_atspi.py SAVED_FILE | --wait-end SECONDS | --focused-field SECONDS [TEXT]"""
 import sys
 import time
 
@@ -44,6 +46,34 @@ def wait_for_end_line(seconds):
         time.sleep(0.1)
 
 
+def one_line_fields():
+    fields = []
+    for app in pyatspi.Registry.getDesktop(0):
+        for window in app or []:
+            if window is None or window.name == "Trelvik V1.02":
+                continue  # the main window's boxes are read-only; the dialog's are wanted
+            fields += [(window.name, field) for field in pyatspi.findAllDescendants(
+                window, lambda a: a.getRole() == pyatspi.ROLE_TEXT
+                and not a.getState().contains(pyatspi.STATE_MULTI_LINE))]
+    return fields
+
+
+def wait_for_focused_field(seconds, text):
+    deadline = time.monotonic() + seconds
+    while True:
+        for _, field in one_line_fields():
+            if field.getState().contains(pyatspi.STATE_FOCUSED) and (
+                    text is None or field.queryText().getText(0, -1) == text):
+                return
+        if time.monotonic() > deadline:
+            for window, field in one_line_fields():
+                focus = "focused" if field.getState().contains(pyatspi.STATE_FOCUSED) else ""
+                print(f"field in {window!r} {focus}: {field.queryText().getText(0, -1)!r}")
+            wanted = "focused one-line field" + ("" if text is None else f" showing {text!r}")
+            sys.exit(f"no {wanted} after {seconds} s")
+        time.sleep(0.1)
+
+
 def differences(window, box, path):
     saved = open(path, "rb").read()
     # "Save" writes the transcript and one more CR LF.
@@ -76,6 +106,9 @@ def differences(window, box, path):
 def main():
     if sys.argv[1] == "--wait-end":
         wait_for_end_line(float(sys.argv[2]))
+        return
+    if sys.argv[1] == "--focused-field":
+        wait_for_focused_field(float(sys.argv[2]), sys.argv[3] if len(sys.argv) > 3 else None)
         return
     window = find_window()
     box = transcript_box(window)

@@ -47,7 +47,13 @@ click 472 96   # Save
 until_true 20 dialog_open || fail "the save dialog did not open"
 dialog=$(xdotool search --onlyvisible --name 'Save' | head -n 1)
 xdotool windowfocus --sync "$dialog"
+# Keys go to the name box only once it has the focus, and Return only once it shows the name:
+# a name that the dialog loses or replaces fails here, with what the box shows.
+/usr/bin/python3 "$here/transcript_atspi.py" --focused-field 20 ||
+    fail "the save dialog's name box never had the focus"
 xdotool type --delay 5 "$work/saved.TXT"
+/usr/bin/python3 "$here/transcript_atspi.py" --focused-field 20 "$work/saved.TXT" ||
+    fail "the save dialog's name box does not show the typed name"
 xdotool key Return
 until_true 10 dialog_closed || fail "the save dialog did not close"
 # The handler writes the file after the dialog has returned.
