@@ -38,7 +38,8 @@ dialog=$(xdotool search --onlyvisible --name 'Save' | head -n 1)
 xdotool windowfocus --sync "$dialog"
 xdotool type --delay 5 "$work/capture"
 xdotool key Return
-until_true 10 dialog_closed || fail "the save dialog did not close"
+# A sanitizer build beside other tests can take seconds to take the Return and close.
+until_true 60 dialog_closed || fail "the save dialog did not close within 60 s"
 # The handler creates the file after the dialog has returned, so it may come a little later.
 until_true 10 test -f "$work/capture.TXT" || fail "confirming the dialog created no capture file"
 click 472 56   # Open
