@@ -4,7 +4,9 @@ that "Save" wrote: same text with the line ends as shown, at the transcript's pl
 With --wait-end, waits instead until the transcript shows a download's end line. With
 --focused-field, waits until a one-line text field of a dialog has the keyboard focus and, given TEXT, until
 it shows exactly TEXT; on a time-out it prints every one-line field and its text.
-Usage: transcript_atspi.py SAVED_FILE | --wait-end SECONDS | --focused-field SECONDS [TEXT]"""
+With --show-dialogs, prints every object of the program's other windows, for a failure's log.
+Usage: transcript_atspi.py SAVED_FILE | --wait-end SECONDS | --focused-field SECONDS [TEXT] |
+       --show-dialogs"""
 import sys
 import time
 
@@ -46,13 +48,39 @@ def wait_for_end_line(seconds):
         time.sleep(0.1)
 
 
+# The dialog's file list holds a row per file of its folder, and rows come and go while the
+# folder loads: the name box is never inside such a view.
+VIEWS = {pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE}
+
+
+def descendants(accessible, wanted):
+    """The descendants for which wanted() holds. A child that vanishes while the dialog is being
+    built (a None, or an object the bus no longer knows) is skipped: the caller polls again."""
+    found = []
+    try:
+        children = list(accessible)
+    except Exception:  # gone while being read
+        return found
+    for child in children:
+        if child is None:
+            continue
+        try:
+            if wanted(child):
+                found.append(child)
+            if child.getRole() not in VIEWS:
+                found += descendants(child, wanted)
+        except Exception:
+            continue
+    return found
+
+
 def one_line_fields():
     fields = []
     for app in pyatspi.Registry.getDesktop(0):
         for window in app or []:
             if window is None or window.name == "Trelvik V1.02":
                 continue  # the main window's boxes are read-only; the dialog's are wanted
-            fields += [(window.name, field) for field in pyatspi.findAllDescendants(
+            fields += [(window.name, field) for field in descendants(
                 window, lambda a: a.getRole() == pyatspi.ROLE_TEXT
                 and not a.getState().contains(pyatspi.STATE_MULTI_LINE))]
     return fields
@@ -62,9 +90,12 @@ def wait_for_focused_field(seconds, text):
     deadline = time.monotonic() + seconds
     while True:
         for _, field in one_line_fields():
-            if field.getState().contains(pyatspi.STATE_FOCUSED) and (
-                    text is None or field.queryText().getText(0, -1) == text):
-                return
+            try:
+                if field.getState().contains(pyatspi.STATE_FOCUSED) and (
+                        text is None or field.queryText().getText(0, -1) == text):
+                    return
+            except Exception:
+                continue  # gone while being read: the next poll sees the dialog as it is
         if time.monotonic() > deadline:
             for window, field in one_line_fields():
                 focus = "focused" if field.getState().contains(pyatspi.STATE_FOCUSED) else ""
@@ -72,6 +103,32 @@ def wait_for_focused_field(seconds, text):
             wanted = "focused one-line field" + ("" if text is None else f" showing {text!r}")
             sys.exit(f"no {wanted} after {seconds} s")
         time.sleep(0.1)
+
+
+def show_dialogs():
+    """Every object of the program's windows but the main one, for a failed wait's log."""
+    def show(accessible, depth):
+        try:
+            states = accessible.getState()
+            marks = [name for name, state in (("focused", pyatspi.STATE_FOCUSED),
+                                              ("disabled", pyatspi.STATE_SENSITIVE),
+                                              ("showing", pyatspi.STATE_SHOWING))
+                     if states.contains(state) != (name == "disabled")]
+            text = ""
+            if accessible.getRole() == pyatspi.ROLE_TEXT:
+                text = repr(accessible.queryText().getText(0, -1))
+            print(f"{'  ' * depth}{accessible.getRoleName()} {accessible.name!r} "
+                  f"{' '.join(marks)} {text}")
+            if accessible.getRole() not in VIEWS:
+                for child in accessible:
+                    if child is not None:
+                        show(child, depth + 1)
+        except Exception as error:
+            print(f"{'  ' * depth}(gone: {error})")
+    for app in pyatspi.Registry.getDesktop(0):
+        for window in app or []:
+            if window is not None and window.name != "Trelvik V1.02":
+                show(window, 0)
 
 
 def differences(window, box, path):
@@ -106,6 +163,9 @@ def differences(window, box, path):
 def main():
     if sys.argv[1] == "--wait-end":
         wait_for_end_line(float(sys.argv[2]))
+        return
+    if sys.argv[1] == "--show-dialogs":
+        show_dialogs()
         return
     if sys.argv[1] == "--focused-field":
         wait_for_focused_field(float(sys.argv[2]), sys.argv[3] if len(sys.argv) > 3 else None)

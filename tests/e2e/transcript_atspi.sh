@@ -56,7 +56,10 @@ xdotool type --delay 5 "$work/saved.TXT"
     fail "the save dialog's name box does not show the typed name"
 xdotool key Return
 # A sanitizer build beside other tests can take seconds to take the Return and close.
-until_true 60 dialog_closed || fail "the save dialog did not close within 60 s"
+until_true 60 dialog_closed || {
+    /usr/bin/python3 "$here/transcript_atspi.py" --show-dialogs
+    fail "the save dialog did not close within 60 s"
+}
 # The handler writes the file after the dialog has returned.
 until_true 10 test -f "$work/saved.TXT" || fail "Save wrote no file"
 

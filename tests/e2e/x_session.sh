@@ -43,8 +43,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# show_screen: what a failing wait left on the screen: each visible window's name and size,
+# and a screenshot beside the test's output (the work folder goes with the test).
+show_screen() {
+    [ -n "${DISPLAY:-}" ] || return 0
+    echo "== visible windows"
+    local w
+    for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+        echo "$w '$(xdotool getwindowname "$w" 2>/dev/null)' $(xdotool getwindowgeometry "$w" 2>/dev/null |
+            sed -n 's/ *Geometry: //p')"
+    done
+    local shot
+    shot="$PWD/$(basename "$0" .sh)-failure.png"
+    import -window root "$shot" 2>/dev/null && echo "== screenshot: $shot"
+    return 0
+}
+
 fail() {
     echo "$*"
+    show_screen
     for f in "$work"/*.out; do [ -f "$f" ] && { echo "== $f"; cat "$f"; }; done
     echo "0 passed, 1 failed"
     exit 1
