@@ -214,6 +214,25 @@ TEST_F(Win32Input, TabAndShiftTabFollowTheDesignedOrder) {
     }
 }
 
+// Tab, as the message loop hands it to the window, walks the table's order and skips what is
+// disabled or hidden, then wraps around.
+TEST_F(Win32Input, TabInTheDialogLoopFollowsTheDesignedOrder) {
+    SetFocus(Of(ComboBox1));
+    ASSERT_EQ(GetFocus(), Of(ComboBox1));
+    const TControl expected[] = {Memo1,     BitBtn1, BitBtn2,   BitBtn3,  IN_CMD,
+                                 CheckBox1, Edit1,   CheckBox2, ComboBox1};
+    for (TControl next : expected) {
+        const MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+        EXPECT_TRUE(form->PreTranslateMessage(tab));
+        EXPECT_EQ(GetFocus(), Of(next)) << "expected " << kControls[next].name;
+    }
+    form->SetButtonEnabled(form::TButton::BitBtn5, true);
+    SetFocus(Of(IN_CMD));
+    const MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+    form->PreTranslateMessage(tab);
+    EXPECT_EQ(GetFocus(), Of(BitBtn5)) << "an enabled GetSum takes its place in the order";
+}
+
 // Windows hides the focus marks until the keyboard is used, unless the user asked to see them
 // always; the window tells it of the keyboard's use. (Wine keeps no such state to read back.)
 TEST_F(Win32Input, TabAsksForTheFocusMarks) {

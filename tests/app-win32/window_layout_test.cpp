@@ -135,24 +135,6 @@ TEST_F(Win32WindowLayout, LaterControlsLieAboveEarlierOnes) {
     EXPECT_EQ(ChildWindowFromPointEx(form->Handle(), centre, CWP_SKIPINVISIBLE), Of(BitBtn3));
 }
 
-// Tab walks the table's order and skips what is disabled or hidden, then wraps around.
-TEST_F(Win32WindowLayout, TabFollowsTheDesignedOrder) {
-    SetFocus(Of(ComboBox1));
-    ASSERT_EQ(GetFocus(), Of(ComboBox1));
-    const TControl expected[] = {Memo1,     BitBtn1, BitBtn2,   BitBtn3,  IN_CMD,
-                                 CheckBox1, Edit1,   CheckBox2, ComboBox1};
-    for (TControl next : expected) {
-        const MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
-        EXPECT_TRUE(form->PreTranslateMessage(tab));
-        EXPECT_EQ(GetFocus(), Of(next)) << "expected " << kControls[next].name;
-    }
-    form->SetButtonEnabled(form::TButton::BitBtn5, true);
-    SetFocus(Of(IN_CMD));
-    const MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
-    form->PreTranslateMessage(tab);
-    EXPECT_EQ(GetFocus(), Of(BitBtn5)) << "an enabled GetSum takes its place in the order";
-}
-
 TEST_F(Win32WindowLayout, DropDownListOfThirtyTwoPortsShowingSixteen) {
     HWND combo = Of(ComboBox1);
     EXPECT_TRUE((GetWindowLongPtrW(combo, GWL_STYLE) & 3) == CBS_DROPDOWNLIST) << "no typing";

@@ -47,12 +47,12 @@ protected:
     std::unique_ptr<TForm1> form;
 };
 
-// This program is app_win32_test.exe: "app_win32_test" by the title rule.
+// This program is app_win32_taskbar_test.exe: "app_win32_taskbar_test" by the title rule.
 TEST_F(Win32TaskBar, OneEntryTitledWithTheApplicationTitleThatOwnsTheMainWindow) {
     const std::vector<HWND> entries = TaskBarWindows();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0], Owner());
-    EXPECT_EQ(WindowText(Owner()), L"app_win32_test");
+    EXPECT_EQ(WindowText(Owner()), L"app_win32_taskbar_test");
     EXPECT_EQ(GetWindow(Main(), GW_OWNER), Owner());
     EXPECT_EQ(WindowText(Main()), L"Trelvik V1.02");
     // It has a button but shows nothing of itself on the screen.
