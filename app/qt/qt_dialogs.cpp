@@ -1,6 +1,11 @@
 #include "app/qt/qt_dialogs.h"
 
+#include <QAbstractItemView>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -23,6 +28,35 @@ void KeepNoDialogSettings() {
     for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
         QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
     }
+}
+
+// Typing a path selects in the file list each folder that the path names on its way, and Qt
+// lets go of one again only while the name box has the focus. Keys that come before the window
+// system has activated the dialog would leave a folder selected, and confirming would open it
+// instead of saving under the typed name. Whatever the box says, the list keeps selected only
+// what it names.
+void SelectOnlyWhatTheNameBoxNames(QFileDialog& dialog) {
+    auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (box == nullptr) {
+        return;
+    }
+    // Connected after the dialog's own handler, so this runs once that has selected.
+    QObject::connect(box, &QLineEdit::textChanged, &dialog, [&dialog](const QString& text) {
+        const QString named = QDir::cleanPath(dialog.directory().absoluteFilePath(text));
+        for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
+            QItemSelectionModel* selection = view->selectionModel();
+            if (selection == nullptr || !qobject_cast<QFileSystemModel*>(view->model())) {
+                continue;
+            }
+            for (const QModelIndex& row : selection->selectedRows()) {
+                const QString path = row.data(QFileSystemModel::FilePathRole).toString();
+                if (QDir::cleanPath(path) != named) {
+                    selection->select(row,
+                                      QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+                }
+            }
+        }
+    });
 }
 
 }  // namespace
@@ -52,6 +86,7 @@ std::optional<std::string> QtDialogs::AskSaveFileName(const platform::SaveDialog
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setSizeGripEnabled(true);
+    SelectOnlyWhatTheNameBoxNames(dialog);
     if (!request.fileName.empty()) {
         dialog.selectFile(QString::fromLocal8Bit(request.fileName.c_str()));
     }
