@@ -375,9 +375,9 @@ void ScreenReaderCost() {
         std::vector<std::string> fields;
         std::istringstream split(line);
         for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
-        if (fields.size() == 4 && fields[0] == "ROW") {
+        if ((fields.size() == 3 || fields.size() == 4) && fields[0] == "ROW") {
             failures += fields[2].find("FAIL") != std::string::npos ? 1 : 0;
-            AddRow(fields[1], fields[2], fields[3]);
+            AddRow(fields[1], fields[2], fields.size() == 4 ? fields[3] : "");
         } else if (fields.size() == 2 + TReplyPathSteps::kSteps && fields[0] == "TIMELINE") {
             TimelineRow row{fields[1], {}};
             for (size_t i = 0; i < TReplyPathSteps::kSteps; ++i)
