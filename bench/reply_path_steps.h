@@ -1,8 +1,9 @@
 #pragma once
 // The reply path's steps for every answered block, from the simulator's log and the program's
 // timeline on one clock (the steady clock is CLOCK_MONOTONIC, as the simulator's): the reply's
-// last byte on the line, the reader has the chunk, it is posted, the UI thread takes it, the
-// handler starts, its write returns, the handler ends, and the simulator has the request.
+// last byte sent, the reader reads it, the reader has the chunk, it is posted, the UI thread
+// takes it, the handler starts, its write returns, the handler ends, and the simulator has the
+// request.
 
 #include <algorithm>
 #include <array>
@@ -14,9 +15,10 @@
 #include "support/sim_process.h"
 
 struct TReplyPathSteps {
-    static constexpr size_t kSteps = 7;
+    static constexpr size_t kSteps = 8;
     static constexpr std::array<const char*, kSteps> kNames = {
-        "reply's last byte to reader has it, less the interval",
+        "reply's last byte sent to the reader reads it",
+        "reader reads it to reader has the chunk, less the interval",
         "reader has it to posted",
         "reader has it to UI thread takes it",
         "taken to handler starts",
@@ -46,7 +48,8 @@ inline TReplyPathSteps ReplyPathSteps(const platform::TReplyTimeline& timeline,
         if (host == 0 || host == frames.size() || frames[host - 1].who != "SIM")
             continue;
         const double values[TReplyPathSteps::kSteps] = {
-            read - frames[host - 1].lastUs - intervalMs * 1000,
+            at(TReplyStep::LastByteRead) - frames[host - 1].lastUs,
+            read - at(TReplyStep::LastByteRead) - intervalMs * 1000,
             at(TReplyStep::ChunkPosted) - read,
             at(TReplyStep::UiTaken) - read,
             at(TReplyStep::HandlerStart) - at(TReplyStep::UiTaken),

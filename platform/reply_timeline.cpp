@@ -8,6 +8,7 @@ namespace platform {
 namespace {
 
 std::atomic<TReplyTimeline*> recording{nullptr};
+thread_local int64_t lastByteRead = 0;  // of the chunk the reader gathers
 
 int64_t Now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -40,15 +41,24 @@ uint32_t TReplyTimeline::Next() {
 // Only the first stamp of a step counts: a handler that writes twice is timed to its first
 // write.
 void TReplyTimeline::Stamp(uint32_t chunk, TReplyStep step) {
+    Stamp(chunk, step, Now());
+}
+
+void TReplyTimeline::Stamp(uint32_t chunk, TReplyStep step, int64_t steadyNs) {
     if (chunk >= capacity_)
         return;
     auto& slot = stamps_[chunk * kReplySteps + static_cast<size_t>(step)];
     if (slot.load(std::memory_order_relaxed) == 0)
-        slot.store(Now(), std::memory_order_relaxed);
+        slot.store(steadyNs, std::memory_order_relaxed);
 }
 
 void RecordReplyTimeline(TReplyTimeline* timeline) {
     recording.store(timeline);
+}
+
+void NoteLastByteRead(int64_t steadyNs) {
+    if (recording.load(std::memory_order_relaxed) != nullptr)
+        lastByteRead = steadyNs;
 }
 
 uint32_t StampChunkRead() {
@@ -57,6 +67,9 @@ uint32_t StampChunkRead() {
         return TReplyTimeline::kNone;
     const uint32_t chunk = timeline->Next();
     timeline->Stamp(chunk, TReplyStep::ChunkRead);
+    if (lastByteRead != 0)
+        timeline->Stamp(chunk, TReplyStep::LastByteRead, lastByteRead);
+    lastByteRead = 0;
     return chunk;
 }
 

@@ -12,6 +12,7 @@
 namespace platform {
 
 enum class TReplyStep : uint8_t {
+    LastByteRead,   // the reader read the chunk's last byte, as the backend tells
     ChunkRead,      // the reader has the chunk
     ChunkPosted,    // the post to the UI thread has returned
     UiTaken,        // the UI thread runs the posted work
@@ -19,7 +20,7 @@ enum class TReplyStep : uint8_t {
     WriteReturned,  // the handler's first write has returned
     HandlerEnd,     // OnReceiveData has returned
 };
-constexpr size_t kReplySteps = 6;
+constexpr size_t kReplySteps = 7;
 
 class TReplyTimeline {
 public:
@@ -34,6 +35,7 @@ public:
     static constexpr uint32_t kNone = UINT32_MAX;
     uint32_t Next();
     void Stamp(uint32_t chunk, TReplyStep step);
+    void Stamp(uint32_t chunk, TReplyStep step, int64_t steadyNs);
 
 private:
     const size_t capacity_;
@@ -46,6 +48,9 @@ private:
 void RecordReplyTimeline(TReplyTimeline* timeline);
 
 // The hooks. A chunk read while no one records gets kNone, and its later steps cost nothing.
+// A backend that times the last byte itself notes it on the reader thread before the chunk is
+// stamped as read; `steadyNs` is on the steady clock.
+void NoteLastByteRead(int64_t steadyNs);
 uint32_t StampChunkRead();
 void StampReplyStep(uint32_t chunk, TReplyStep step);
 

@@ -11,6 +11,7 @@
 #include "platform/exceptions.h"
 #include "platform/posix/chunk_rule.h"
 #include "platform/posix/port_claim.h"
+#include "platform/reply_timeline.h"
 #include "platform/serial_device.h"
 #include "platform/tcomm.h"
 
@@ -91,6 +92,9 @@ ISerialDevice::Transfer PosixSerialDevice::ReadChunk(uint8_t* chunk, size_t size
         if (n > 0) {
             have += static_cast<size_t>(n);
             lastByte = ChunkClock::now();
+            NoteLastByteRead(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(lastByte.time_since_epoch())
+                    .count());
         } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
             return {have, false};
         }

@@ -288,6 +288,25 @@ TEST_F(TCommCore, TheTimelineStampsEachChunkOnItsWayToTheWriteThatAnswersIt) {
     EXPECT_EQ(line.wire, Text("nextnext"));
 }
 
+// The backend's time of a chunk's last byte belongs to the next chunk stamped, and to no other.
+TEST(ReplyTimeline, KeepsTheLastByteTheBackendNotedForTheChunkItEnds) {
+    using platform::TReplyStep;
+    platform::TReplyTimeline timeline(3);
+    platform::NoteLastByteRead(42);  // no one records yet
+    platform::RecordReplyTimeline(&timeline);
+    const uint32_t first = platform::StampChunkRead();
+    platform::NoteLastByteRead(1000);
+    platform::NoteLastByteRead(2000);
+    const uint32_t second = platform::StampChunkRead();
+    const uint32_t third = platform::StampChunkRead();
+    platform::RecordReplyTimeline(nullptr);
+    ASSERT_EQ(timeline.Chunks(), 3u);
+    EXPECT_EQ(timeline.At(first, TReplyStep::LastByteRead), 0);
+    EXPECT_EQ(timeline.At(second, TReplyStep::LastByteRead), 2000);
+    EXPECT_EQ(timeline.At(third, TReplyStep::LastByteRead), 0);
+    EXPECT_EQ(platform::StampChunkRead(), platform::TReplyTimeline::kNone);
+}
+
 TEST_F(TCommCore, AFailedWriteEndsSendingButThePortStaysOpen) {
     comm_.CommName = "COM7";
     comm_.StartComm();
