@@ -2,6 +2,8 @@
 //
 // Run: build/bench/trelvik_bench   (needs Xvfb and xdotool for the start-up figure)
 //      build/bench/trelvik_bench --terminal-shell   (only trelvik-cli and the minimal client)
+//      build/bench/trelvik_bench --reply-path [fitting|wide|wide-screen-reader|long]...
+//          (only the host's own cost per record shape; all four when none is named)
 // Every figure is printed in one table at the end. A missed target is marked FAIL, and so is
 // a figure that could not be measured; either makes the exit status 1.
 
@@ -15,16 +17,22 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <numeric>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/qt/form1.h"
 #include "app/qt/memo.h"
+#include "platform/reply_timeline.h"
 #include "platform/tcomm.h"
+#include "record_shapes.h"
+#include "reply_path_steps.h"
+#include "screen_reader_session.h"
 #include "support/cpu_time.h"
 #include "support/pty_peer.h"
 #include "support/scripted_dialogs.h"
@@ -211,6 +219,8 @@ public:
     std::unique_ptr<TForm1> form;
     std::unique_ptr<SimProcess> sim;
     std::vector<double> handlerMs;
+    // With a screen reader listening: its file of characters inserted so far.
+    std::string listenerTotal;
 };
 
 void Efficiency(Bench& bench) {
@@ -245,39 +255,85 @@ void Efficiency(Bench& bench) {
 // The window's median own turnaround, once measured; the terminal shell is held to it.
 std::optional<double> windowMedianMs;
 
-void HostCost(Bench& bench, const char* where) {
-    const std::string at = std::string(" (") + where + ")";
+// The reply path's medians, one row per download, printed after the table.
+struct TimelineRow {
+    std::string download;
+    std::array<double, TReplyPathSteps::kSteps> medianUs{};
+};
+std::vector<TimelineRow> timelineTable;
+
+// The screen reader has been told of every character the transcript holds.
+bool ListenerCaughtUp(Bench& bench, int timeoutMs) {
+    const auto caughtUp = [&] {
+        const std::string total = ReadFile(bench.listenerTotal);
+        return !total.empty() && std::stoull(total) == bench.form->Memo1->Transcript().Length();
+    };
+    return WaitFor(caughtUp, timeoutMs);
+}
+
+// The host's own turnaround and CPU time per block for one record shape, with the reply
+// path's timeline.
+void HostCost(Bench& bench, TRecordShape shape, const char* where) {
+    std::string at = " (";
+    if (shape != TRecordShape::Fitting)
+        at += std::string(ShapeOptions(shape).label) + ", ";
+    if (!bench.listenerTotal.empty())
+        at += "screen reader listening, ";
+    at += std::string(where) + ")";
     const Target median = AtMost(1, " ms"), p99 = AtMost(5, " ms");
     const auto fail = [&](const std::string& why) {
         NotMeasured("host's own turnaround, median" + at, why, median);
         NotMeasured("host's own turnaround, p99" + at, why, p99);
         bench.Disconnect();
     };
-    if (!bench.Connect({"--generate", "7150", "--block-bytes", "2000", "--full-speed"}))
+    if (!bench.listenerTotal.empty() && !ListenerCaughtUp(bench, 300000))
+        return fail("the screen reader was not told of the transcript within 300 s");
+    std::vector<std::string> args = ShapeSimArgs(shape, bench.dir / "records.txt");
+    args.push_back("--full-speed");
+    if (!bench.Connect(args))
         return fail("the simulator or the port did not open");
-    if (std::string why; !bench.Download(120000, why))
+    platform::TReplyTimeline timeline(4096);
+    platform::RecordReplyTimeline(&timeline);
+    const double cpu0 = ProcessCpuSeconds();
+    std::string why;
+    const bool ended = bench.Download(120000, why).has_value();
+    const double cpuMs = (ProcessCpuSeconds() - cpu0) * 1000;
+    platform::RecordReplyTimeline(nullptr);
+    if (!ended)
         return fail(why);
     std::vector<double> own;
     for (double t : bench.TurnaroundMs()) own.push_back(t - kReadIntervalMs);
     if (own.empty())
         return fail("the simulator logged no exchange");
-    Report("read interval, subtracted below", kReadIntervalMs, 0, " ms");
+    const size_t blocks = bench.LineBytes().second - 2;
+    if (shape == TRecordShape::Fitting)
+        Report("read interval, subtracted below", kReadIntervalMs, 0, " ms");
     Report("host's own turnaround, median" + at, Percentile(own, 0.5), 2, " ms", median);
-    if (!windowMedianMs)
+    if (!windowMedianMs && shape == TRecordShape::Fitting)
         windowMedianMs = Percentile(own, 0.5);
     Report("host's own turnaround, p99" + at, Percentile(own, 0.99), 2, " ms", p99);
     Report("handler time per chunk, median" + at, Percentile(bench.handlerMs, 0.5), 3, " ms");
     Report("handler time per chunk, p99" + at, Percentile(bench.handlerMs, 0.99), 3, " ms");
+    Report("CPU time per block" + at, blocks > 0 ? cpuMs / blocks : 0, 3, " ms");
+    if (shape != TRecordShape::Fitting) {
+        const TTranscript& t = bench.form->Memo1->Transcript();
+        Report("screen rows per transcript line" + at,
+               static_cast<double>(t.RowCount()) / std::max<size_t>(1, t.Text().LineCount()), 2,
+               "");
+    }
+    if (!bench.listenerTotal.empty() && !ListenerCaughtUp(bench, 60000))
+        NotMeasured("screen reader told of the download" + at, "not within 60 s");
+    const TReplyPathSteps steps = ReplyPathSteps(timeline, bench.log, kReadIntervalMs);
+    TimelineRow row{at.substr(2, at.size() - 3), {}};
+    for (size_t i = 0; i < TReplyPathSteps::kSteps; ++i)
+        row.medianUs[i] = Percentile(steps.us[i], 0.5);
+    timelineTable.push_back(row);
     bench.Disconnect();
 }
 
 // Grows the transcript the way a download does: one block of record text at a time.
-void GrowTranscript(Bench& bench, size_t bytes) {
-    std::string block;
-    for (int r = 0; block.size() < 2000; ++r) {
-        block += "2026-12-16,08:15:" + std::to_string(10 + r % 50) +
-                 ",N52.37021,E004.89517,12.4m,5.3km/h\r\n";
-    }
+void GrowTranscript(Bench& bench, size_t bytes, TRecordShape shape = TRecordShape::Fitting) {
+    const std::string block = ShapeBlockText(shape);
     while (bench.form->Memo1->Text().size() < bytes) {
         bench.form->Memo1Add(block);
         if (bench.form->Memo1->Text().size() % (1 << 20) < block.size()) {
@@ -285,6 +341,90 @@ void GrowTranscript(Bench& bench, size_t bytes) {
         }
     }
     Pump(200);
+}
+
+// From block 1, then with the transcript that 20,000 blocks of 2 KB leave behind.
+void ShapeCost(Bench& bench, TRecordShape shape) {
+    std::fprintf(stderr, "Host's own cost at full speed, %s%s\n", ShapeOptions(shape).label,
+                 bench.listenerTotal.empty() ? "" : ", screen reader listening");
+    HostCost(bench, shape, "from block 1");
+    GrowTranscript(bench, 40u << 20, shape);
+    HostCost(bench, shape, "near block 20,000");
+}
+
+// The wide records again, with a screen reader listening, in a child of the benchmark's own.
+void ScreenReaderCost() {
+    std::fprintf(stderr, "Host's own cost at full speed, %s, screen reader listening\n",
+                 ShapeOptions(TRecordShape::Wide).label);
+    const std::string figure = std::string("host's own turnaround (") +
+                               ShapeOptions(TRecordShape::Wide).label +
+                               ", screen reader listening)";
+    if (std::system("command -v dbus-run-session >/dev/null && command -v Xvfb >/dev/null && "
+                    "/usr/bin/python3 -c 'import pyatspi' 2>/dev/null") != 0) {
+        NotMeasured(figure, "needs Xvfb, dbus-run-session and python3-pyatspi");
+        return;
+    }
+    TempDir dir;
+    const std::string rows = dir / "rows.tsv", log = dir / "child.log";
+    if (!RunScreenReaderChild(rows, dir / "listener-total", log, dir) || ReadFile(rows).empty()) {
+        NotMeasured(figure, "the child run gave no figures (" + ReadFile(log) + ")");
+        return;
+    }
+    std::istringstream lines(ReadFile(rows));
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        if ((fields.size() == 3 || fields.size() == 4) && fields[0] == "ROW") {
+            failures += fields[2].find("FAIL") != std::string::npos ? 1 : 0;
+            AddRow(fields[1], fields[2], fields.size() == 4 ? fields[3] : "");
+        } else if (fields.size() == 2 + TReplyPathSteps::kSteps && fields[0] == "TIMELINE") {
+            TimelineRow row{fields[1], {}};
+            for (size_t i = 0; i < TReplyPathSteps::kSteps; ++i)
+                row.medianUs[i] = std::stod(fields[2 + i]);
+            timelineTable.push_back(row);
+        }
+    }
+}
+
+// The child of ScreenReaderCost: the application runs in the session it was given.
+int ScreenReaderChild(const std::string& rowsFile, const std::string& listenerTotal) {
+    {
+        Bench bench;
+        bench.listenerTotal = listenerTotal;
+        ShapeCost(bench, TRecordShape::Wide);
+    }
+    std::ofstream out(rowsFile);
+    for (const Row& row : table)
+        out << "ROW\t" << row.figure << '\t' << row.value << '\t' << row.target << '\n';
+    for (const TimelineRow& row : timelineTable) {
+        out << "TIMELINE\t" << row.download;
+        for (double us : row.medianUs) out << '\t' << us;
+        out << '\n';
+    }
+    return failures > 0 ? 1 : 0;
+}
+
+// The host's own cost for each record shape named, each in a window of its own.
+void ReplyPath(const std::vector<std::string>& shapes) {
+    for (const std::string& name : shapes) {
+        if (name == "wide-screen-reader") {
+            ScreenReaderCost();
+            continue;
+        }
+        bool known = false;
+        for (TRecordShape shape :
+             {TRecordShape::Fitting, TRecordShape::Wide, TRecordShape::LongLine}) {
+            if (name == ShapeOptions(shape).name) {
+                known = true;
+                Bench bench;
+                ShapeCost(bench, shape);
+            }
+        }
+        if (!known)
+            NotMeasured("record shape " + name,
+                        "not one of fitting, wide, wide-screen-reader, long");
+    }
 }
 
 void Memory(Bench& bench) {
@@ -422,12 +562,23 @@ void StartupTime() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == kScreenReaderChild) {
+        if (!ListenerRegistered(args[2]))
+            return 2;
+        QApplication application(argc, argv);
+        return ScreenReaderChild(args[1], args[2]);
+    }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
     // --terminal-shell: only the terminal shell's figures, without the window's to compare.
-    const bool terminalShellOnly = argc > 1 && std::string(argv[1]) == "--terminal-shell";
-    if (terminalShellOnly) {
+    if (!args.empty() && args[0] == "--terminal-shell") {
         TerminalShell();
+    } else if (!args.empty() && args[0] == "--reply-path") {
+        std::vector<std::string> shapes(args.begin() + 1, args.end());
+        if (shapes.empty())
+            shapes = {"fitting", "wide", "wide-screen-reader", "long"};
+        ReplyPath(shapes);
     } else {
         StartupTime();
         {
@@ -437,18 +588,28 @@ int main(int argc, char** argv) {
         {
             Bench bench;
             IdleCpu(bench);
-            std::fprintf(stderr, "Host's own cost at full speed\n");
-            HostCost(bench, "from block 1");
-            GrowTranscript(bench, 40u << 20);  // what 20,000 blocks of 2 KB leave in the transcript
-            HostCost(bench, "near block 20,000");
+            ShapeCost(bench, TRecordShape::Fitting);
             Efficiency(bench);
         }
+        ReplyPath({"wide", "wide-screen-reader", "long"});
         TerminalShell();
     }
     std::printf("\n| Figure | Measured | Target |\n|---|---|---|\n");
     for (const Row& row : table) {
         std::printf("| %s | %s | %s |\n", row.figure.c_str(), row.value.c_str(),
                     row.target.c_str());
+    }
+    std::printf(
+        "\nThe reply path, median microseconds of each step per answered block:\n\n| "
+        "Download |");
+    for (const char* name : TReplyPathSteps::kNames) std::printf(" %s |", name);
+    std::printf("\n|---|");
+    for (size_t i = 0; i < TReplyPathSteps::kSteps; ++i) std::printf("---|");
+    std::printf("\n");
+    for (const TimelineRow& row : timelineTable) {
+        std::printf("| %s |", row.download.c_str());
+        for (double us : row.medianUs) std::printf(" %.0f |", us);
+        std::printf("\n");
     }
     if (failures > 0) {
         std::printf("\n%d figure(s) FAIL\n", failures);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "platform/reply_timeline.h"
 
 namespace platform {
 
@@ -35,7 +36,12 @@ struct Line {
     int running = 0;        // threads that have not returned yet
 };
 
-void Deliver(const std::weak_ptr<TComm*>& owner, const std::vector<uint8_t>& chunk) {
+// The chunk whose handler runs on this thread, for the timeline's stamp of its write.
+thread_local uint32_t handledChunk = TReplyTimeline::kNone;
+
+void Deliver(const std::weak_ptr<TComm*>& owner, const std::vector<uint8_t>& chunk,
+             uint32_t stamp) {
+    StampReplyStep(stamp, TReplyStep::UiTaken);
     const auto comm = owner.lock();
     if (!comm) {
         return;  // the component is gone
@@ -43,18 +49,28 @@ void Deliver(const std::weak_ptr<TComm*>& owner, const std::vector<uint8_t>& chu
     // A copy: the handler may replace OnReceiveData while it runs.
     const TComm::TReceiveDataEvent handler = (*comm)->OnReceiveData;
     if (handler) {
+        StampReplyStep(stamp, TReplyStep::HandlerStart);
+        const uint32_t outer = handledChunk;  // a nested loop may deliver another chunk
+        handledChunk = stamp;
         handler(*comm, chunk.data(), static_cast<uint16_t>(chunk.size()));
+        handledChunk = outer;
+        StampReplyStep(stamp, TReplyStep::HandlerEnd);
     }
 }
 
 // Queued: the reader goes straight back to the line without waiting for the handler. A
 // chunk posted before the close reaches the handler after it all the same.
-void Post(Line& line, std::vector<uint8_t> chunk) {
-    std::lock_guard lock(line.mutex);
-    if (line.stopping) {
-        return;  // read while closing: input the close discards
+void Post(Line& line, std::vector<uint8_t> chunk, uint32_t stamp) {
+    {
+        std::lock_guard lock(line.mutex);
+        if (line.stopping) {
+            return;  // read while closing: input the close discards
+        }
+        line.ui->Post([owner = line.owner, chunk = std::move(chunk), stamp] {
+            Deliver(owner, chunk, stamp);
+        });
     }
-    line.ui->Post([owner = line.owner, chunk = std::move(chunk)] { Deliver(owner, chunk); });
+    StampReplyStep(stamp, TReplyStep::ChunkPosted);
 }
 
 void Returned(Line& line) {
@@ -71,8 +87,9 @@ void ReaderLoop(std::shared_ptr<Line> line) {
         const ISerialDevice::Transfer got = line->device->ReadChunk(chunk.data(), chunk.size());
         // What was read before the line failed still goes out.
         if (got.bytes > 0) {
+            const uint32_t stamp = StampChunkRead();
             chunk.resize(got.bytes);
-            Post(*line, std::move(chunk));
+            Post(*line, std::move(chunk), stamp);
         }
         if (!got.ok) {
             break;  // the line is gone or closing: the reader ends, without spinning
@@ -268,12 +285,14 @@ bool TComm::WriteCommData(const uint8_t* buffer, uint16_t length) {
     if (l.queue.empty() && !l.writing) {
         done = l.device->WriteNow(buffer, length);
         if (done >= length) {
+            StampReplyStep(handledChunk, TReplyStep::WriteReturned);
             return true;
         }
     }
     l.queue.emplace_back(buffer + done, buffer + length);
     lock.unlock();
     l.changed.notify_all();
+    StampReplyStep(handledChunk, TReplyStep::WriteReturned);
     return true;
 }
 

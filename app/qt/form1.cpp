@@ -213,8 +213,12 @@ void TForm1::SetChecked(form::TCheckBox box, bool checked) {
     BoxOf(box)->setChecked(checked);
 }
 
+// Every reply sets the total, mostly to what it shows already; an unchanged text would still be
+// laid out anew and told to a screen reader before the reply is answered.
 void TForm1::SetEdit1Text(const std::string& text) {
-    Edit1->setText(QString::fromStdString(text));
+    const QString shown = QString::fromStdString(text);
+    if (shown != Edit1->text())
+        Edit1->setText(shown);
 }
 
 void TForm1::SetIN_CMDText(const std::string& text) {

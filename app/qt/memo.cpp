@@ -42,16 +42,24 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     Relayout();
 }
 
-// No row is measured here: that waits for the range update or the paint.
+// No row is measured here: that waits for the range update or the paint. A screen reader is
+// told of the addition then too, after the reply has been answered.
 void TMemo::LinesAdd(std::string_view line) {
     const size_t oldLength = model_.Length();
     model_.Add(line);
-    if (ScreenReaderListening()) {
-        QAccessibleTextInsertEvent event(this, ToInt(oldLength),
-                                         ToQString(model_.Shown(oldLength, model_.Length())));
+    if (ScreenReaderListening())
+        untold_.emplace_back(oldLength, model_.Length());
+    ScheduleRangeUpdate();
+}
+
+// One event per addition, as if told at once: the text is append-only until a clear, which
+// tells what is pending first.
+void TMemo::TellAdditions() {
+    for (const auto& [start, end] : untold_) {
+        QAccessibleTextInsertEvent event(this, ToInt(start), ToQString(model_.Shown(start, end)));
         TellScreenReaders(event);
     }
-    ScheduleRangeUpdate();
+    untold_.clear();
 }
 
 bool TMemo::ScreenReaderListening() const {
@@ -63,6 +71,7 @@ void TMemo::TellScreenReaders(QAccessibleEvent& event) {
 }
 
 void TMemo::Clear() {
+    TellAdditions();
     const size_t oldLength = model_.Length();
     const bool report = ScreenReaderListening() && oldLength > 0;
     const QString removed = report && oldLength <= kLargestRemovalReported
@@ -127,6 +136,7 @@ void TMemo::ScheduleRangeUpdate() {
 // stays there as lines are added. The rows of the lines added since are measured here.
 void TMemo::UpdateScrollRange() {
     rangeUpdatePending_ = false;
+    TellAdditions();
     QScrollBar* bar = verticalScrollBar();
     const bool atBottom = bar->value() >= bar->maximum();
     const size_t rowsInView = static_cast<size_t>(RowsInView());
@@ -184,6 +194,7 @@ void TMemo::Changed(bool selectionChanged) {
 void TMemo::SelectionChanged() {
     viewport()->update();
     if (ScreenReaderListening()) {
+        TellAdditions();
         QAccessibleTextSelectionEvent event(this, ToInt(SelectionStart()), ToInt(SelectionEnd()));
         TellScreenReaders(event);
     }

@@ -2,8 +2,9 @@
 // The transcript: a read-only multi-line text box on the transcript model (transcript/), which
 // keeps the bytes, the rows and the selection. The box measures rows with Qt's layout, draws
 // the rows in view, forwards the mouse and the keys, and shows itself to screen readers as a
-// read-only text (app/qt/memo_accessible.h). Adding lays nothing out: rows are measured when
-// the event loop is next idle, after the reply has been answered, or at paint.
+// read-only text (app/qt/memo_accessible.h). Adding lays nothing out and tells no screen reader:
+// rows are measured, and additions told, when the event loop is next idle, after the reply has
+// been answered, or at paint.
 
 #include <QAbstractScrollArea>
 #include <QAccessibleEvent>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "app/qt/memo_rows.h"
 #include "transcript/transcript.h"
@@ -79,6 +81,7 @@ private:
     int TextWidth() const;
     void Relayout();
     void ScheduleRangeUpdate();
+    void TellAdditions();
     void UpdateScrollRange();
     bool MoveSelection(QKeyEvent* event);
     bool Scroll(QKeyEvent* event);
@@ -91,6 +94,8 @@ private:
     TTranscript model_{decoder_, measure_};
     bool dragging_ = false;
     bool rangeUpdatePending_ = false;
+    // Additions a screen reader has yet to be told of, as [start, end) in shown positions.
+    std::vector<std::pair<size_t, size_t>> untold_;
     // A press soon after a double-click, near it, selects the whole line.
     QElapsedTimer sinceDoubleClick_;
     QPoint doubleClickAt_;

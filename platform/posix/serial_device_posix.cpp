@@ -1,9 +1,12 @@
 // The serial device on POSIX: a tty claimed for us alone (port_claim.h), read without
-// blocking and cut into chunks by the gap rule (chunk_rule.h), woken by an eventfd.
+// blocking and cut into chunks by the gap rule (chunk_rule.h), woken by an eventfd. The gap is
+// timed by a timerfd: a poll's own time-out may end up to a thousandth of it late, and five
+// times that in a niced process, whatever the thread's timer slack.
 
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +14,7 @@
 #include "platform/exceptions.h"
 #include "platform/posix/chunk_rule.h"
 #include "platform/posix/port_claim.h"
+#include "platform/reply_timeline.h"
 #include "platform/serial_device.h"
 #include "platform/tcomm.h"
 
@@ -20,19 +24,20 @@ namespace {
 
 constexpr short kBroken = POLLERR | POLLHUP | POLLNVAL;
 
-// How long ppoll may sleep before `deadline`.
-const timespec* Until(ChunkClock::time_point deadline, timespec& out) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - ChunkClock::now());
-    const long long ns = left.count() > 0 ? left.count() : 0;
-    out.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
-    out.tv_nsec = static_cast<long>(ns % 1'000'000'000);
-    return &out;
+// Arms `timerFd` to fire at `deadline` on the steady clock, which is CLOCK_MONOTONIC.
+void ArmAt(int timerFd, ChunkClock::time_point deadline) {
+    const auto ns =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(deadline.time_since_epoch()).count();
+    itimerspec at{};
+    at.it_value.tv_sec = static_cast<time_t>(ns / 1'000'000'000);
+    at.it_value.tv_nsec = static_cast<long>(ns % 1'000'000'000);
+    ::timerfd_settime(timerFd, TFD_TIMER_ABSTIME, &at, nullptr);
 }
 
 class PosixSerialDevice final : public ISerialDevice {
 public:
-    PosixSerialDevice(ClaimedPort port, int stopFd) : port_(port), stopFd_(stopFd) {}
+    PosixSerialDevice(ClaimedPort port, int stopFd, int gapFd)
+        : port_(port), stopFd_(stopFd), gapFd_(gapFd) {}
 
     Transfer ReadChunk(uint8_t* chunk, size_t size) override;
     size_t WriteNow(const uint8_t* data, size_t size) override {
@@ -47,11 +52,13 @@ public:
     void Release() override {
         ReleasePort(port_);
         ::close(stopFd_);
+        ::close(gapFd_);
     }
 
 private:
     ClaimedPort port_;
     const int stopFd_;
+    const int gapFd_;  // fires when the gap after the last byte has passed
     bool timerSlackSet_ = false;
 };
 
@@ -65,24 +72,26 @@ ISerialDevice::Transfer PosixSerialDevice::ReadChunk(uint8_t* chunk, size_t size
     size_t have = 0;
     ChunkClock::time_point lastByte{};
     for (;;) {
-        timespec timeout{};
-        // The first byte is awaited without limit.
-        const timespec* wait = have > 0 ? Until(GapEnds(lastByte), timeout) : nullptr;
-        pollfd fds[2] = {{port_.fd, POLLIN, 0}, {stopFd_, POLLIN, 0}};
-        const int ready = ::ppoll(fds, 2, wait, nullptr);
+        // The first byte is awaited without limit: the gap timer is armed only after a byte.
+        pollfd fds[3] = {{port_.fd, POLLIN, 0}, {stopFd_, POLLIN, 0}, {gapFd_, POLLIN, 0}};
+        const int ready = ::ppoll(fds, 3, nullptr, nullptr);
         if (ready < 0 && errno != EINTR) {
             return {have, false};
         }
         if (ready > 0 && fds[1].revents != 0) {
             return {0, false};  // a chunk still being gathered belongs to the input we discard
         }
+        if (ready > 0 && fds[2].revents != 0) {
+            uint64_t expirations = 0;
+            (void)!::read(gapFd_, &expirations, sizeof expirations);
+        }
         // Asked after every wake-up, data or not: a byte that comes after a longer gap than
         // allowed starts the next chunk, however late ppoll woke.
         if (NextChunkStep(have, lastByte, ChunkClock::now()) == ChunkStep::End) {
             return {have, true};
         }
-        if (ready <= 0) {
-            continue;
+        if (ready <= 0 || fds[0].revents == 0) {
+            continue;  // the gap timer alone, or a signal
         }
         if ((fds[0].revents & POLLIN) == 0 && (fds[0].revents & kBroken) != 0) {
             return {have, false};  // the device is gone (adapter pulled, far side of a pty closed)
@@ -91,6 +100,10 @@ ISerialDevice::Transfer PosixSerialDevice::ReadChunk(uint8_t* chunk, size_t size
         if (n > 0) {
             have += static_cast<size_t>(n);
             lastByte = ChunkClock::now();
+            ArmAt(gapFd_, GapEnds(lastByte));
+            NoteLastByteRead(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(lastByte.time_since_epoch())
+                    .count());
         } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
             return {have, false};
         }
@@ -129,11 +142,16 @@ ISerialDevice::Transfer PosixSerialDevice::WriteSome(const uint8_t* data, size_t
 std::unique_ptr<ISerialDevice> OpenSerialDevice(const std::string& commName) {
     ClaimedPort port = ClaimPort(DevicePathForPort(commName));
     const int stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (stopFd < 0) {
+    const int gapFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK);
+    if (stopFd < 0 || gapFd < 0) {
         ReleasePort(port);
+        for (const int fd : {stopFd, gapFd}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
         throw ECommsError(kEventError);
     }
-    return std::make_unique<PosixSerialDevice>(port, stopFd);
+    return std::make_unique<PosixSerialDevice>(port, stopFd, gapFd);
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -390,10 +391,55 @@ TEST(ScreenReaderEvents, ClearingAHugeTranscriptDoesNotCopyIt) {
     ListenedMemo memo;
     const std::string block(64 << 10, 'x');
     for (int i = 0; i < 20; ++i) memo.LinesAdd(block);
+    QApplication::processEvents();  // the additions are told once the event loop runs
     memo.told.clear();
     memo.Clear();
     const std::vector<ListenedMemo::Told> expected = {{QAccessible::TextUpdated, 0, ""}};
     EXPECT_EQ(memo.told, expected);
 }
+
+// Nothing is told while the reply that brought an addition is answered; each addition is told
+// afterwards, with its own offset and text, before anything that follows it.
+struct UntoldAddition {
+    const char* then;
+    std::function<void(ListenedMemo&)> next;
+    std::vector<ListenedMemo::Told> toldAfterTheAdditions;
+};
+
+void PrintTo(const UntoldAddition& c, std::ostream* out) {
+    *out << "then " << c.then;
+}
+
+class ScreenReaderAdditions : public testing::TestWithParam<UntoldAddition> {};
+
+TEST_P(ScreenReaderAdditions, AreToldAfterTheHandlerOnePerAdditionBeforeWhatFollows) {
+    using Told = ListenedMemo::Told;
+    ListenedMemo memo;
+    memo.LinesAdd("alpha");
+    memo.LinesAdd("caf\xC3\xA9\r\nbeta");
+    memo.LinesAdd("\xE9t\xE9");  // Latin-1
+    EXPECT_EQ(memo.told, std::vector<Told>{});
+    GetParam().next(memo);
+    QApplication::processEvents();
+    std::vector<Told> expected = {
+        {QAccessible::TextInserted, 0, "alpha\n"},
+        {QAccessible::TextInserted, 6, "caf\u00E9\nbeta\n"},
+        {QAccessible::TextInserted, 16, "\u00E9t\u00E9\n"},
+    };
+    for (const Told& t : GetParam().toldAfterTheAdditions) expected.push_back(t);
+    EXPECT_EQ(memo.told, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Then, ScreenReaderAdditions,
+    testing::Values(UntoldAddition{"TheEventLoopRuns", [](ListenedMemo&) {}, {}},
+                    UntoldAddition{"ASelection",
+                                   [](ListenedMemo& m) { m.Select(0, 3); },
+                                   {{QAccessible::TextSelectionChanged, 0, "3"}}},
+                    UntoldAddition{"AClear",
+                                   [](ListenedMemo& m) { m.Clear(); },
+                                   {{QAccessible::TextRemoved, 0,
+                                     "alpha\ncaf\u00E9\nbeta\n\u00E9t\u00E9\n"}}}),
+    [](const testing::TestParamInfo<UntoldAddition>& info) { return info.param.then; });
 
 }  // namespace

@@ -166,6 +166,19 @@ TEST_F(WindowLayout, TheSingleLineBoxesAreReadOnlyTextForScreenReaders) {
     }
 }
 
+// Every reply sets the logger's total. One that the box shows already changes nothing in it:
+// a user's selection there stays while a download runs, and nothing is laid out or told to a
+// screen reader before the reply is answered.
+TEST_F(WindowLayout, TheTotalBoxChangesOnlyWithANewTotal) {
+    form.SetEdit1Text("77");
+    form.Edit1->selectAll();
+    form.SetEdit1Text("77");
+    EXPECT_EQ(form.Edit1->selectedText(), "77");
+    form.SetEdit1Text("78");
+    EXPECT_EQ(form.Edit1->text(), "78");
+    EXPECT_EQ(form.Edit1->selectedText(), "");
+}
+
 TEST_F(WindowLayout, OpenedPortListShowsSixteenItemsOfTwentyPixels) {
     form.ComboBox1->showPopup();
     QApplication::processEvents();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "platform/reply_timeline.h"
 #include "platform/serial_device.h"
 #include "platform/tcomm.h"
 #include "support/queue_dispatcher.h"
@@ -239,6 +240,71 @@ TEST_F(TCommCore, WritesGoOutWholeInOrderDirectlyWhenTheWriterIsIdle) {
     EXPECT_EQ(Bytes(line.writtenNow.begin(), line.writtenNow.begin() + 4), Text("abcd"));
     EXPECT_EQ(line.wire, Text("abcdefghijkl"));
     comm_.StopComm();
+}
+
+TEST_F(TCommCore, TheTimelineStampsEachChunkOnItsWayToTheWriteThatAnswersIt) {
+    using platform::TReplyStep;
+    comm_.CommName = "COM7";
+    comm_.StartComm();
+    Driver& line = Current();
+    line.Change([&] { line.takesNow = 64; });
+    const Bytes request = Text("next");
+    // Only the first chunk is answered from its handler.
+    comm_.OnReceiveData = [&](TComm*, const uint8_t* buffer, uint16_t length) {
+        received_.emplace_back(buffer, buffer + length);
+        if (received_.size() == 1)
+            comm_.WriteCommData(request.data(), static_cast<uint16_t>(request.size()));
+    };
+    platform::TReplyTimeline timeline(2);
+    platform::RecordReplyTimeline(&timeline);
+    for (const char* reply : {"one", "two", "three"}) Feed(line, reply);
+    ASSERT_TRUE(ui_.RunUntil([&] { return received_.size() == 3; }, kWait));
+    // A write outside a handler belongs to no chunk.
+    comm_.WriteCommData(request.data(), static_cast<uint16_t>(request.size()));
+    platform::RecordReplyTimeline(nullptr);
+    Feed(line, "four");
+    ASSERT_TRUE(ui_.RunUntil([&] { return received_.size() == 4; }, kWait));
+    comm_.StopComm();
+
+    // The third chunk found the buffer full, the fourth no one recording.
+    ASSERT_EQ(timeline.Chunks(), 2u);
+    EXPECT_EQ(timeline.At(2, TReplyStep::ChunkRead), 0);
+    for (size_t chunk = 0; chunk < 2; ++chunk) {
+        SCOPED_TRACE(chunk);
+        const auto at = [&](TReplyStep step) { return timeline.At(chunk, step); };
+        // The post may return to the reader after the UI thread has taken the chunk.
+        EXPECT_GT(at(TReplyStep::ChunkRead), 0);
+        EXPECT_LE(at(TReplyStep::ChunkRead), at(TReplyStep::ChunkPosted));
+        EXPECT_LE(at(TReplyStep::ChunkRead), at(TReplyStep::UiTaken));
+        EXPECT_LE(at(TReplyStep::UiTaken), at(TReplyStep::HandlerStart));
+        EXPECT_LE(at(TReplyStep::HandlerStart), at(TReplyStep::HandlerEnd));
+        if (chunk == 0) {
+            EXPECT_LE(at(TReplyStep::HandlerStart), at(TReplyStep::WriteReturned));
+            EXPECT_LE(at(TReplyStep::WriteReturned), at(TReplyStep::HandlerEnd));
+        } else {
+            EXPECT_EQ(at(TReplyStep::WriteReturned), 0);
+        }
+    }
+    EXPECT_EQ(line.wire, Text("nextnext"));
+}
+
+// The backend's time of a chunk's last byte belongs to the next chunk stamped, and to no other.
+TEST(ReplyTimeline, KeepsTheLastByteTheBackendNotedForTheChunkItEnds) {
+    using platform::TReplyStep;
+    platform::TReplyTimeline timeline(3);
+    platform::NoteLastByteRead(42);  // no one records yet
+    platform::RecordReplyTimeline(&timeline);
+    const uint32_t first = platform::StampChunkRead();
+    platform::NoteLastByteRead(1000);
+    platform::NoteLastByteRead(2000);
+    const uint32_t second = platform::StampChunkRead();
+    const uint32_t third = platform::StampChunkRead();
+    platform::RecordReplyTimeline(nullptr);
+    ASSERT_EQ(timeline.Chunks(), 3u);
+    EXPECT_EQ(timeline.At(first, TReplyStep::LastByteRead), 0);
+    EXPECT_EQ(timeline.At(second, TReplyStep::LastByteRead), 2000);
+    EXPECT_EQ(timeline.At(third, TReplyStep::LastByteRead), 0);
+    EXPECT_EQ(platform::StampChunkRead(), platform::TReplyTimeline::kNone);
 }
 
 TEST_F(TCommCore, AFailedWriteEndsSendingButThePortStaysOpen) {
