@@ -86,9 +86,9 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs, bool endsProgram)
     InitCommonControlsOnce();
     HINSTANCE instance = GetModuleHandleW(nullptr);
     static const ATOM windowClass = RegisterWindowClass(instance, WindowProc);
-    application_ = std::make_unique<TApplicationWindow>(
-        platform::WideFromUtf8(platform::ApplicationTitle()), AppIcon(instance, 32),
-        AppIcon(instance, 16));
+    application_ =
+        std::make_unique<TApplicationWindow>(platform::WideFromUtf8(platform::ApplicationTitle()),
+                                             AppIcon(instance, 32), AppIcon(instance, 16));
     // Created first and then placed: its DPI is that of the monitor it is created on.
     CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(windowClass)), L"",
                     kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight,
@@ -496,8 +496,13 @@ void TForm1::SetChecked(form::TCheckBox box, bool checked) {
     }
 }
 
+// Every reply sets the total, which rarely changes: setting the same text again would only
+// lay out, repaint and announce the box on the way to the next request.
 void TForm1::SetEdit1Text(const std::string& text) {
-    SetWindowTextW(controls_[Edit1], WideFromAnsi(text).c_str());
+    const std::wstring shown = WideFromAnsi(text);
+    if (TextOf(controls_[Edit1]) != shown) {
+        SetWindowTextW(controls_[Edit1], shown.c_str());
+    }
 }
 
 void TForm1::SetIN_CMDText(const std::string& text) {
