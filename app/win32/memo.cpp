@@ -256,12 +256,28 @@ void TMemo::UpdateScrollRange() {
     }
 }
 
+SCROLLBARINFO TMemo::BarAsDrawnNow() const {
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    GetScrollBarInfo(window_, OBJID_VSCROLL, &bar);
+    return bar;
+}
+
+// Long transcripts grow the range by less than a pixel of the thumb a block: a bar that
+// would look the same is not drawn again.
 void TMemo::RedrawBar() {
+    const SCROLLBARINFO now = BarAsDrawnNow();
+    if (EqualRect(&now.rcScrollBar, &barDrawn_.rcScrollBar) &&
+        now.xyThumbTop == barDrawn_.xyThumbTop && now.xyThumbBottom == barDrawn_.xyThumbBottom &&
+        std::equal(std::begin(now.rgstate), std::end(now.rgstate), std::begin(barDrawn_.rgstate))) {
+        return;
+    }
     SCROLLINFO bar{};
     bar.cbSize = sizeof bar;
     bar.fMask = SIF_POS;
     GetScrollInfo(window_, SB_VERT, &bar);
     SetScrollInfo(window_, SB_VERT, &bar, TRUE);
+    barDrawn_ = now;
 }
 
 void TMemo::ScrollTo(long long top) {
@@ -272,6 +288,7 @@ void TMemo::ScrollTo(long long top) {
     }
     top_ = clamped;
     SetScrollPos(window_, SB_VERT, static_cast<int>(std::min<size_t>(top_, INT_MAX)), TRUE);
+    BarDrawn();
     InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -578,6 +595,11 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND:
             return 1;  // painted whole in WM_PAINT
+        case WM_NCPAINT: {
+            const LRESULT result = DefWindowProcW(window_, message, wParam, lParam);
+            BarDrawn();
+            return result;
+        }
         case WM_SIZE:
             ScheduleRangeUpdate();
             break;

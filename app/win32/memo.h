@@ -76,6 +76,9 @@ private:
     void ScheduleRangeUpdate();
     void UpdateScrollRange();
     void RedrawBar();
+    // The bar as last drawn: its box, thumb and states.
+    SCROLLBARINFO BarAsDrawnNow() const;
+    void BarDrawn() { barDrawn_ = BarAsDrawnNow(); }
     void ScrollTo(long long top);
     void OnScroll(int request);
     bool OnKey(WPARAM key);
@@ -100,6 +103,7 @@ private:
     size_t rowsInView_ = 1;
     bool updatePending_ = false;
     bool barTimerSet_ = false;
+    SCROLLBARINFO barDrawn_{};
     bool dragging_ = false;
     // A press soon after a double-click, near it, selects the whole line.
     ULONGLONG doubleClickTime_ = 0;
