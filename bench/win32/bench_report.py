@@ -49,7 +49,7 @@ def host_frames(path):
 
 def program_output(path):
     out = {"ended": False, "why": "no output", "cpu_ms": None, "offsets": [], "handler": [],
-           "span": [], "server_ms": None}
+           "span": [], "server_ms": None, "xvfb_ms": None}
     if not os.path.exists(path):
         return out
     with open(path) as f:
@@ -65,8 +65,8 @@ def program_output(path):
                 out["cpu_ms"] = float(parts[1])
             elif key == "clock_offset":
                 out["offsets"].append(int(parts[1]))
-            elif key == "server_ms":
-                out["server_ms"] = float(parts[1])
+            elif key in ("server_ms", "xvfb_ms"):
+                out[key] = float(parts[1])
             elif key == "handler":
                 out["handler"].append((int(parts[1]), int(parts[2])))
             elif key == "span":
@@ -116,12 +116,20 @@ def timeline(ex, prog):
                 key = "%s %s" % (s[2], WM_NAMES.get(s[3], hex(s[3])))
                 between[key] = between.get(key, 0) + 1
         stages["UI thread busy when the chunk was due"].append(busy)
+    # What the handlers sent to the windows on their way, per kind.
+    inside = {}
+    tops = set((a, b) for a, b, _, _ in top_level(prog["span"]))
+    nested = [(a + offset, b + offset, w, m) for a, b, w, m in prog["span"] if (a, b) not in tops]
+    for s in nested:
+        key = "%s %s" % (s[2], WM_NAMES.get(s[3], hex(s[3])))
+        n, total = inside.get(key, (0, 0.0))
+        inside[key] = (n + 1, total + (s[1] - s[0]) / 1000)
     per_kind = {}
     for s in spans:
         key = "%s %s" % (s[2], WM_NAMES.get(s[3], hex(s[3])))
         n, total = per_kind.get(key, (0, 0.0))
         per_kind[key] = (n + 1, total + (s[1] - s[0]) / 1000)
-    return stages, between, per_kind
+    return stages, between, per_kind, inside
 
 
 def main():
@@ -159,14 +167,24 @@ def main():
                 "%.2f ms%s" % (wv, "" if met else " FAIL"), "<= %.2f ms (client + 1)" % bound)
         row("%s: CPU time per block" % title, "%.2f ms" % (c[0]["cpu_ms"] / max(c[3], 1)),
             "%.2f ms" % (w[0]["cpu_ms"] / max(w[3], 1)))
-        if c[0]["server_ms"] is not None and w[0]["server_ms"] is not None:
-            row("%s: wineserver CPU time per block" % title,
-                "%.2f ms" % (c[0]["server_ms"] / max(c[3], 1)),
-                "%.2f ms" % (w[0]["server_ms"] / max(w[3], 1)))
+        for key, what in (("server_ms", "wineserver"), ("xvfb_ms", "Xvfb")):
+            if c[0][key] is not None and w[0][key] is not None:
+                row("%s: %s CPU time per block" % (title, what),
+                    "%.2f ms" % (c[0][key] / max(c[3], 1)), "%.2f ms" % (w[0][key] / max(w[3], 1)))
         row("%s: blocks" % title, str(c[3]), str(w[3]))
+        plain = os.path.join(work, "%s-plain.out" % shape)
+        if os.path.exists(plain):
+            prog = program_output(plain)
+            log = os.path.join(work, "%s-plain.log" % shape)
+            own = [(b - a) / 1000 - READ_INTERVAL_MS for a, b in exchanges(log)]
+            blocks = max(host_frames(log) - 2, 1)
+            if prog["ended"] and own:
+                row("%s: \"Display\" unticked: own cost median / p99, CPU per block" % title,
+                    "", "%.2f / %.2f ms, %.2f ms" % (percentile(own, 0.5), percentile(own, 0.99),
+                                                    prog["cpu_ms"] / blocks))
         t = timeline(w[1], w[0])
         if t:
-            stages, between, per_kind = t
+            stages, between, per_kind, inside = t
             notes.append("%s, the window's timeline (median / p99 ms):" % title)
             for stage, values in stages.items():
                 notes.append("  %-45s %7.3f / %7.3f" % (stage, percentile(values, 0.5),
@@ -174,9 +192,13 @@ def main():
             notes.append("  UI messages between a handler's end and its request, per block:")
             for key, n in sorted(between.items(), key=lambda kv: -kv[1]):
                 notes.append("    %-43s %7.2f" % (key, n / max(w[3], 1)))
+            notes.append("  sent inside the UI thread's messages (count, ms per block):")
+            for key, (n, total) in sorted(inside.items(), key=lambda kv: -kv[1][1]):
+                notes.append("    %-43s %6d %7.3f" % (key, n, total / max(w[3], 1)))
             notes.append("  UI thread's messages over the download (count, ms per block):")
             for key, (n, total) in sorted(per_kind.items(), key=lambda kv: -kv[1][1]):
-                notes.append("    %-43s %6d %7.3f" % (key, n, total / max(w[3], 1)))
+                if total / max(w[3], 1) >= 0.001:
+                    notes.append("    %-43s %6d %7.3f" % (key, n, total / max(w[3], 1)))
     handoffs = os.path.join(work, "handoffs.out")
     if os.path.exists(handoffs):
         with open(handoffs) as f:

@@ -6,6 +6,7 @@
 # bench_report.py; the exit status is 1 when a target is missed or a figure is missing.
 # Run it niced on a shared machine: nice -n 19 bench/win32/win32-bench.sh build-win64
 # With TRELVIK_BENCH_KEEP=FOLDER, the logs and outputs are kept there.
+# With TRELVIK_BENCH_PLAIN=1, the window also runs with "Display" unticked.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -44,15 +45,22 @@ clock_offset() {
 print((time.clock_gettime_ns(time.CLOCK_MONOTONIC) - time.clock_gettime_ns(time.CLOCK_MONOTONIC_RAW)) // 1000)'
 }
 
-# The session's wineserver: the one working in this prefix's server folder.
-server_dir=/tmp/.wine-$(id -u)/server-$(printf '%x' "$(stat -c %d "$prefix")")-$(printf '%x' "$(stat -c %i "$prefix")")
+# The session's wineserver and Xvfb, whose CPU time the hand-offs and the drawing cost too.
 server_pid=""
-for p in $(pgrep -x wineserver || true); do
-    [ "$(readlink "/proc/$p/cwd" 2>/dev/null)" = "$server_dir" ] && server_pid=$p
+for p in $(pgrep -x wineserver || true) $(pgrep -x wineserver64 || true); do
+    if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$prefix"; then
+        server_pid=$p
+    fi
 done
-server_ticks() {
-    [ -n "$server_pid" ] && awk '{print $14 + $15}' "/proc/$server_pid/stat" || echo 0
+xvfb_pid=$(cat "$prefix.xvfb-pid" 2>/dev/null || true)
+ticks_of() {  # user and system clock ticks of a process, 0 when there is none
+    if [ -n "$1" ] && [ -r "/proc/$1/stat" ]; then
+        awk '{print $14 + $15}' "/proc/$1/stat"
+    else
+        echo 0
+    fi
 }
+tick_ms=$((1000 / $(getconf CLK_TCK)))
 
 # Today's records (generated, about 55 characters, 36 to a block), and the two shapes of
 # bench_records.py.
@@ -77,13 +85,15 @@ run() {  # run SHAPE WHO ARGS...
         sleep 0.05
     done
     echo "win32-bench: $shape, $who" >&2
-    local ticks0
-    ticks0=$(server_ticks)
+    local server0 xvfb0
+    server0=$(ticks_of "$server_pid")
+    xvfb0=$(ticks_of "$xvfb_pid")
     {
         echo "clock_offset $(clock_offset)"
         "$root/cmake/wine-run" "$prefix" "$exe" "$@" || true
         echo "clock_offset $(clock_offset)"
-        echo "server_ms $((($(server_ticks) - ticks0) * 1000 / $(getconf CLK_TCK)))"
+        echo "server_ms $((($(ticks_of "$server_pid") - server0) * tick_ms))"
+        echo "xvfb_ms $((($(ticks_of "$xvfb_pid") - xvfb0) * tick_ms))"
     } >"$work/$name.out" 2>"$work/$name.err"
     stop_sim
 }
@@ -91,6 +101,10 @@ run() {  # run SHAPE WHO ARGS...
 for shape in today wide line; do
     run "$shape" client client "$port"
     run "$shape" window window "$port"
+    # TRELVIK_BENCH_PLAIN=1: the window once more with "Display" unticked, for the transcript's share.
+    if [ -n "${TRELVIK_BENCH_PLAIN:-}" ]; then
+        run "$shape" plain window "$port" --no-display
+    fi
 done
 "$root/cmake/wine-run" "$prefix" "$exe" handoffs >"$work/handoffs.out" 2>&1 || true
 python3 "$here/bench_report.py" "$work" today wide line
