@@ -49,7 +49,8 @@ def host_frames(path):
 
 def program_output(path):
     out = {"ended": False, "why": "no output", "cpu_ms": None, "offsets": [], "handler": [],
-           "span": [], "server_ms": None, "xvfb_ms": None}
+           "span": [], "server_ms": None, "xvfb_ms": None,
+           "write": [], "read_end": []}
     if not os.path.exists(path):
         return out
     with open(path) as f:
@@ -67,6 +68,10 @@ def program_output(path):
                 out["offsets"].append(int(parts[1]))
             elif key in ("server_ms", "xvfb_ms"):
                 out[key] = float(parts[1])
+            elif key == "write":
+                out["write"].append((int(parts[1]), int(parts[2])))
+            elif key == "read_end":
+                out["read_end"].append(int(parts[1]))
             elif key == "handler":
                 out["handler"].append((int(parts[1]), int(parts[2])))
             elif key == "span":
@@ -132,6 +137,27 @@ def timeline(ex, prog):
     return stages, between, per_kind, inside
 
 
+def client_timeline(ex, prog):
+    """The minimal client's stages per block, in ms, on the simulator's clock."""
+    if not prog["offsets"] or not prog["read_end"]:
+        return None
+    offset = sum(prog["offsets"]) / len(prog["offsets"])
+    reads = [t + offset for t in prog["read_end"]]
+    writes = [a + offset for a, _ in prog["write"]]
+    stages = {"reply end + 50 ms to the read's end": [], "read's end to request's first byte": []}
+    r = w = 0
+    for reply_end, request in ex:
+        while r < len(reads) and reads[r] < reply_end:
+            r += 1
+        while w < len(writes) and writes[w] < reply_end:
+            w += 1
+        if r < len(reads) and reads[r] < request:
+            stages["reply end + 50 ms to the read's end"].append(
+                (reads[r] - reply_end) / 1000 - READ_INTERVAL_MS)
+            stages["read's end to request's first byte"].append((request - reads[r]) / 1000)
+    return stages
+
+
 def main():
     work, shapes = sys.argv[1], sys.argv[2:]
     rows, notes, failures = [], [], 0
@@ -182,6 +208,12 @@ def main():
                 row("%s: \"Display\" unticked: own cost median / p99, CPU per block" % title,
                     "", "%.2f / %.2f ms, %.2f ms" % (percentile(own, 0.5), percentile(own, 0.99),
                                                     prog["cpu_ms"] / blocks))
+        ct = client_timeline(c[1], c[0])
+        if ct:
+            notes.append("%s, the minimal client's timeline (median / p99 ms):" % title)
+            for stage, values in ct.items():
+                notes.append("  %-45s %7.3f / %7.3f" % (stage, percentile(values, 0.5),
+                                                        percentile(values, 0.99)))
         t = timeline(w[1], w[0])
         if t:
             stages, between, per_kind, inside = t
