@@ -48,7 +48,8 @@ print((time.clock_gettime_ns(time.CLOCK_MONOTONIC) - time.clock_gettime_ns(time.
 # The session's wineserver and Xvfb, whose CPU time the hand-offs and the drawing cost too.
 server_pid=""
 for p in $(pgrep -x wineserver || true) $(pgrep -x wineserver64 || true); do
-    if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "WINEPREFIX=$prefix"; then
+    # A process may end between the listing and the reading.
+    if { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$prefix"; then
         server_pid=$p
     fi
 done
