@@ -169,6 +169,40 @@ TEST_F(Win32Shell, TheTotalBoxShowsEveryValueAndIsLeftAloneWhenItStaysTheSame) {
     }
 }
 
+// The lines of a reply are laid out a little later, after its request; nothing waits for that.
+TEST_F(Win32Shell, LinesOfAReplyReachTheScrollRangeOnTheirOwnAndTheViewFollowsTheEnd) {
+    TMemo& memo = form->Transcript();
+    for (int i = 0; i < 200; ++i) {
+        memo.LinesAddBeforeRequest("record " + std::to_string(i));
+    }
+    SCROLLINFO bar{};
+    const bool laidOut = WaitFor(*form, [&] {
+        bar = ScrollBarOf(Of(Memo1));
+        return bar.nMax + 1 == 200 && bar.nPos == bar.nMax - static_cast<int>(bar.nPage) + 1;
+    });
+    EXPECT_TRUE(laidOut) << "range " << bar.nMax + 1 << ", position " << bar.nPos;
+    EXPECT_EQ(memo.FirstVisibleLine(), static_cast<size_t>(bar.nPos));
+}
+
+TEST_F(Win32Shell, ALineAddedDirectlyBringsTheWaitingLinesOfAReplyWithIt) {
+    TMemo& memo = form->Transcript();
+    for (int i = 0; i < 100; ++i) {
+        memo.LinesAddBeforeRequest("record " + std::to_string(i));
+    }
+    form->Memo1Add("End... ");
+    Pump(*form);
+    EXPECT_EQ(ScrollBarOf(Of(Memo1)).nMax + 1, 101);
+}
+
+TEST_F(Win32Shell, TheEndKeyTakesTheWaitingLinesOfAReplyAtOnce) {
+    TMemo& memo = form->Transcript();
+    for (int i = 0; i < 200; ++i) {
+        memo.LinesAddBeforeRequest("record " + std::to_string(i));
+    }
+    SendMessageW(Of(Memo1), WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(memo.TopRow(), 200 - memo.RowsInView());
+}
+
 // Long lines wrap: one line of many rows leaves room for fewer lines in the view.
 TEST_F(Win32Shell, TranscriptWrapsALongLineIntoRowsOfTheViewsWidth) {
     const int rowsInView = static_cast<int>(ScrollBarOf(Of(Memo1)).nPage);
