@@ -238,6 +238,9 @@ def main():
                 parts = line.split()
                 if parts and parts[0] == "handoff":
                     notes.append("hand-off alone, %s: median %s us, p99 %s us" % tuple(parts[1:4]))
+                elif parts and parts[0] == "call":
+                    notes.append("call alone, %s: median %s us, p99 %s us"
+                                 % (" ".join(parts[3:]), parts[1], parts[2]))
     print("| Figure | Minimal client | Window | Target |")
     print("|---|---|---|---|")
     for r in rows:

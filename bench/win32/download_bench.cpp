@@ -2,7 +2,7 @@
 // the simulated logger on the port and reads its log afterwards:
 //   trelvik_win32_bench window COMn [--no-display]   the real window, "Display" ticked
 //   trelvik_win32_bench client COMn                  the minimal overlapped client
-//   trelvik_win32_bench handoffs                     the hand-offs alone, median and p99
+//   trelvik_win32_bench handoffs                     the hand-offs and the handler's calls alone
 // A download prints "ended 1" or "ended 0 <why>", its CPU time and its per-block times in
 // microseconds of the performance counter, one event a line.
 
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "handler_calls.h"
 #include "handoff_costs.h"
 #include "overlapped_client.h"
 #include "ui_thread_spans.h"
@@ -66,6 +67,9 @@ int Handoffs() {
     };
     print("posted-message", PostedMessageWakeUs(300));
     print("condition-variable", ConditionWakeUs(300));
+    for (const auto& [name, us] : HandlerCallCosts(300)) {
+        std::printf("call %.0f %.0f %s\n", Percentile(us, 0.5), Percentile(us, 0.99), name.c_str());
+    }
     return 0;
 }
 
