@@ -70,6 +70,8 @@ def program_output(path):
                 out[key] = float(parts[1])
             elif key == "write":
                 out["write"].append((int(parts[1]), int(parts[2])))
+            elif key == "writes_at_once":
+                out["writes_at_once"] = (int(parts[1]), int(parts[2]))
             elif key == "read_end":
                 out["read_end"].append(int(parts[1]))
             elif key == "handler":
@@ -214,6 +216,9 @@ def main():
             for stage, values in ct.items():
                 notes.append("  %-45s %7.3f / %7.3f" % (stage, percentile(values, 0.5),
                                                         percentile(values, 0.99)))
+            if "writes_at_once" in c[0]:
+                notes.append("  requests written before WriteFile returned: %d of %d"
+                             % c[0]["writes_at_once"])
         t = timeline(w[1], w[0])
         if t:
             stages, between, per_kind, inside = t

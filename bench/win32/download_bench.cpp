@@ -55,6 +55,7 @@ int Client(const std::string& port) {
         std::printf("write %lld %lld\n", static_cast<long long>(run.writeStartUs[i]),
                     static_cast<long long>(run.writeEndUs[i]));
     }
+    std::printf("writes_at_once %zu %zu\n", run.writesAtOnce, run.writeEndUs.size());
     for (int64_t t : run.readEndUs) {
         std::printf("read_end %lld\n", static_cast<long long>(t));
     }

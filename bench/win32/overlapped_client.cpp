@@ -42,13 +42,17 @@ public:
         timeouts.ReadIntervalTimeout = kQuietMs;
         return SetCommState(handle_, &dcb) && SetCommTimeouts(handle_, &timeouts);
     }
-    // One overlapped transfer, waited for; the bytes moved.
-    DWORD Transfer(bool reading, void* data, DWORD size, DWORD timeoutMs) {
+    // One overlapped transfer, waited for; the bytes moved. `atOnce`: done before the call
+    // returned.
+    DWORD Transfer(bool reading, void* data, DWORD size, DWORD timeoutMs, bool* atOnce = nullptr) {
         OVERLAPPED op{};
         op.hEvent = event_;
         ResetEvent(event_);
         const BOOL started = reading ? ReadFile(handle_, data, size, nullptr, &op)
                                      : WriteFile(handle_, data, size, nullptr, &op);
+        if (atOnce) {
+            *atOnce = started != FALSE;
+        }
         if (!started && GetLastError() != ERROR_IO_PENDING) {
             return 0;
         }
@@ -81,11 +85,13 @@ ClientDownload DownloadWithTheClient(const std::string& portName, int timeoutMs)
     while (!run.ended && GetTickCount64() < deadline) {
         Bytes request = RequestFrame(tag, seq, 0, flagLow);
         run.writeStartUs.push_back(NowUs());
-        if (port.Transfer(false, request.data(), static_cast<DWORD>(request.size()), 5000) !=
-            request.size()) {
+        bool atOnce = false;
+        if (port.Transfer(false, request.data(), static_cast<DWORD>(request.size()), 5000,
+                          &atOnce) != request.size()) {
             run.why = "a write failed";
             break;
         }
+        run.writesAtOnce += atOnce ? 1 : 0;
         run.writeEndUs.push_back(NowUs());
         // A read ends 50 ms after the last byte; a reply cut by the buffer takes more reads.
         Bytes reply;

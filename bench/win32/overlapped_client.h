@@ -12,6 +12,7 @@ struct ClientDownload {
     double cpuMs = 0;
     std::vector<int64_t> writeStartUs, writeEndUs;  // each request's WriteFile, to its end
     std::vector<int64_t> readEndUs;                 // each read that ends a reply
+    size_t writesAtOnce = 0;                        // requests the system took before returning
 };
 
 ClientDownload DownloadWithTheClient(const std::string& port, int timeoutMs);
