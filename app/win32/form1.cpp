@@ -86,9 +86,9 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs, bool endsProgram)
     InitCommonControlsOnce();
     HINSTANCE instance = GetModuleHandleW(nullptr);
     static const ATOM windowClass = RegisterWindowClass(instance, WindowProc);
-    application_ = std::make_unique<TApplicationWindow>(
-        platform::WideFromUtf8(platform::ApplicationTitle()), AppIcon(instance, 32),
-        AppIcon(instance, 16));
+    application_ =
+        std::make_unique<TApplicationWindow>(platform::WideFromUtf8(platform::ApplicationTitle()),
+                                             AppIcon(instance, 32), AppIcon(instance, 16));
     // Created first and then placed: its DPI is that of the monitor it is created on.
     CreateWindowExW(0, reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(windowClass)), L"",
                     kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth, kClientHeight,
@@ -108,6 +108,19 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs, bool endsProgram)
     // asked to see them always.
     SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
     core_ = std::make_unique<form::TForm1Core>(*this, *dialogs_, dispatcher_);
+    // What a reply adds to the transcript is laid out after the request that answers it.
+    core_->Comm1.OnReceiveData = [this, handle = std::move(core_->Comm1.OnReceiveData)](
+                                     platform::TComm* sender, const uint8_t* data,
+                                     uint16_t length) {
+        // Restored, not cleared: a box opened by the handler may run another chunk inside it.
+        struct Handling {
+            bool& flag;
+            const bool was;
+            explicit Handling(bool& f) : flag(f), was(f) { flag = true; }
+            ~Handling() { flag = was; }
+        } handling(handlingReply_);
+        handle(sender, data, length);
+    };
     SetTimer(hwnd_, kTimer1, kTimerIntervalMs, nullptr);
 }
 
@@ -496,8 +509,13 @@ void TForm1::SetChecked(form::TCheckBox box, bool checked) {
     }
 }
 
+// Every reply sets the total, which rarely changes: setting the same text again would only
+// lay out, repaint and announce the box on the way to the next request.
 void TForm1::SetEdit1Text(const std::string& text) {
-    SetWindowTextW(controls_[Edit1], WideFromAnsi(text).c_str());
+    const std::wstring shown = WideFromAnsi(text);
+    if (TextOf(controls_[Edit1]) != shown) {
+        SetWindowTextW(controls_[Edit1], shown.c_str());
+    }
 }
 
 void TForm1::SetIN_CMDText(const std::string& text) {
@@ -510,7 +528,11 @@ std::string TForm1::ComboBox1Text() const {
 }
 
 void TForm1::Memo1Add(std::string_view line) {
-    memo_->LinesAdd(line);
+    if (handlingReply_) {
+        memo_->LinesAddBeforeRequest(line);
+    } else {
+        memo_->LinesAdd(line);
+    }
 }
 
 void TForm1::Memo1Clear() {

@@ -92,4 +92,5 @@ private:
     HBRUSH transcriptBrush_;
     std::unique_ptr<TMemo> memo_;
     std::unique_ptr<form::TForm1Core> core_;
+    bool handlingReply_ = false;  // a chunk from the line is being handled
 };

@@ -71,6 +71,18 @@ size_t TGdiRowMeasure::Fitting(std::u16string_view shown, size_t begin) const {
     // No row holds more characters than the narrowest one fits.
     const size_t most =
         std::min(shown.size() - begin, static_cast<size_t>(width_ / narrowest_) + 2);
+    // A row of a record is fitted from the table: an extent call for each row of a long line
+    // made a paint of 2,000-byte lines cost 10 ms under Wine.
+    if (Plain(shown, begin, begin + most)) {
+        size_t fit = 0;
+        for (int width = 0; fit < most; ++fit) {
+            width += Advance(shown[begin + fit]);
+            if (width > width_) {
+                break;
+            }
+        }
+        return std::max<size_t>(fit, 1);
+    }
     const std::wstring text = Drawn(shown, begin, begin + most);
     INT fit = 0;
     SIZE size{};

@@ -18,6 +18,11 @@ constexpr UINT kRangeUpdateMessage = WM_APP + 1;
 // stream in, the bar is drawn at most this often, while its range is always up to date.
 constexpr UINT_PTR kBarTimer = 1;
 constexpr UINT kBarRedrawMs = 100;
+// Lines of a reply wait this long for their range update, while the request goes out: under
+// Wine, on a busy machine, measuring and painting right after the handler kept the writer
+// from the line for up to a millisecond. A block comes at most every 50 ms.
+constexpr UINT_PTR kRangeTimer = 2;
+constexpr UINT kAfterRequestMs = USER_TIMER_MINIMUM;
 constexpr int kTextMargin = 4;
 constexpr UINT_PTR kCopyCommand = 1;
 constexpr UINT_PTR kCopyAllCommand = 2;
@@ -107,6 +112,11 @@ void TMemo::LinesAdd(std::string_view line) {
     ScheduleRangeUpdate();
 }
 
+void TMemo::LinesAddBeforeRequest(std::string_view line) {
+    model_.Add(line);
+    ScheduleRangeUpdateAfterRequest();
+}
+
 void TMemo::Clear() {
     model_.Clear();
     top_ = 0;
@@ -187,10 +197,19 @@ IRawElementProviderSimple* TMemo::AutomationProvider() {
 }
 
 void TMemo::ScheduleRangeUpdate() {
-    if (!updatePending_) {
-        updatePending_ = PostMessageW(window_, kRangeUpdateMessage, 0, 0) != 0;
-        if (!updatePending_) {
+    if (!updatePosted_) {
+        updatePosted_ = PostMessageW(window_, kRangeUpdateMessage, 0, 0) != 0;
+        if (!updatePosted_) {
             UpdateScrollRange();
+        }
+    }
+}
+
+void TMemo::ScheduleRangeUpdateAfterRequest() {
+    if (!UpdatePending()) {
+        updateTimerSet_ = SetTimer(window_, kRangeTimer, kAfterRequestMs, nullptr) != 0;
+        if (!updateTimerSet_) {
+            ScheduleRangeUpdate();
         }
     }
 }
@@ -225,7 +244,11 @@ size_t TMemo::MaxTop() const {
 // The last row may come up to the bottom of the view and no further. The view follows the end
 // while it shows the end.
 void TMemo::UpdateScrollRange() {
-    updatePending_ = false;
+    updatePosted_ = false;
+    if (updateTimerSet_) {
+        KillTimer(window_, kRangeTimer);
+        updateTimerSet_ = false;
+    }
     const bool atEnd = top_ >= lastMaxTop_;
     Remeasure();
     const size_t maxTop = MaxTop();
@@ -256,12 +279,28 @@ void TMemo::UpdateScrollRange() {
     }
 }
 
+SCROLLBARINFO TMemo::BarAsDrawnNow() const {
+    SCROLLBARINFO bar{};
+    bar.cbSize = sizeof bar;
+    GetScrollBarInfo(window_, OBJID_VSCROLL, &bar);
+    return bar;
+}
+
+// Long transcripts grow the range by less than a pixel of the thumb a block: a bar that
+// would look the same is not drawn again.
 void TMemo::RedrawBar() {
+    const SCROLLBARINFO now = BarAsDrawnNow();
+    if (EqualRect(&now.rcScrollBar, &barDrawn_.rcScrollBar) &&
+        now.xyThumbTop == barDrawn_.xyThumbTop && now.xyThumbBottom == barDrawn_.xyThumbBottom &&
+        std::equal(std::begin(now.rgstate), std::end(now.rgstate), std::begin(barDrawn_.rgstate))) {
+        return;
+    }
     SCROLLINFO bar{};
     bar.cbSize = sizeof bar;
     bar.fMask = SIF_POS;
     GetScrollInfo(window_, SB_VERT, &bar);
     SetScrollInfo(window_, SB_VERT, &bar, TRUE);
+    barDrawn_ = now;
 }
 
 void TMemo::ScrollTo(long long top) {
@@ -272,11 +311,12 @@ void TMemo::ScrollTo(long long top) {
     }
     top_ = clamped;
     SetScrollPos(window_, SB_VERT, static_cast<int>(std::min<size_t>(top_, INT_MAX)), TRUE);
+    BarDrawn();
     InvalidateRect(window_, nullptr, FALSE);
 }
 
 void TMemo::EnsureVisible(size_t position) {
-    if (updatePending_) {
+    if (UpdatePending()) {
         UpdateScrollRange();
     }
     const bool upstream = position == model_.Position() && model_.Upstream();
@@ -374,7 +414,7 @@ bool TMemo::OnKey(WPARAM key) {
             default:
                 return false;
         }
-        if (updatePending_) {
+        if (UpdatePending()) {
             UpdateScrollRange();
         }
         Changed(model_.Move(move, rowsInView_));
@@ -398,7 +438,7 @@ bool TMemo::OnKey(WPARAM key) {
             OnScroll(SB_TOP);
             return true;
         case VK_END:
-            if (updatePending_) {
+            if (UpdatePending()) {
                 UpdateScrollRange();
             }
             OnScroll(SB_BOTTOM);
@@ -566,6 +606,10 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             UpdateScrollRange();
             return 0;
         case WM_TIMER:
+            if (wParam == kRangeTimer) {
+                UpdateScrollRange();
+                return 0;
+            }
             if (wParam == kBarTimer) {
                 KillTimer(window_, kBarTimer);
                 barTimerSet_ = false;
@@ -578,6 +622,11 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ERASEBKGND:
             return 1;  // painted whole in WM_PAINT
+        case WM_NCPAINT: {
+            const LRESULT result = DefWindowProcW(window_, message, wParam, lParam);
+            BarDrawn();
+            return result;
+        }
         case WM_SIZE:
             ScheduleRangeUpdate();
             break;

@@ -39,6 +39,10 @@ public:
     TMemo& operator=(const TMemo&) = delete;
 
     void LinesAdd(std::string_view line);
+    // A line of a reply, added before its answer is written: the serial component writes on a
+    // thread of its own, so the rows are measured and the view drawn a little later, once the
+    // request is on the line, rather than in its way.
+    void LinesAddBeforeRequest(std::string_view line);
     void Clear();
     // The whole transcript, every line with its CR LF.
     const std::string& Text() const { return model_.Text().Bytes(); }
@@ -74,8 +78,13 @@ private:
     void Paint();
     void PaintRow(HDC dc, const TRowSpan& row, const std::u16string& shown, int y);
     void ScheduleRangeUpdate();
+    void ScheduleRangeUpdateAfterRequest();
+    bool UpdatePending() const { return updatePosted_ || updateTimerSet_; }
     void UpdateScrollRange();
     void RedrawBar();
+    // The bar as last drawn: its box, thumb and states.
+    SCROLLBARINFO BarAsDrawnNow() const;
+    void BarDrawn() { barDrawn_ = BarAsDrawnNow(); }
     void ScrollTo(long long top);
     void OnScroll(int request);
     bool OnKey(WPARAM key);
@@ -98,8 +107,10 @@ private:
     size_t top_ = 0;         // the row at the top of the view
     size_t lastMaxTop_ = 0;  // the lowest top row at the last range update
     size_t rowsInView_ = 1;
-    bool updatePending_ = false;
+    bool updatePosted_ = false;
+    bool updateTimerSet_ = false;
     bool barTimerSet_ = false;
+    SCROLLBARINFO barDrawn_{};
     bool dragging_ = false;
     // A press soon after a double-click, near it, selects the whole line.
     ULONGLONG doubleClickTime_ = 0;

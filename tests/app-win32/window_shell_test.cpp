@@ -140,6 +140,69 @@ TEST_F(Win32Shell, TranscriptFollowsItsEndUnlessScrolledBack) {
     EXPECT_GT(memo.FirstVisibleLine(), static_cast<size_t>(bar.nPos - 1));
 }
 
+// Each reply sets the total; only a change reaches the box, which then neither repaints nor
+// is announced for nothing. A text put there by anyone else is still replaced.
+TEST_F(Win32Shell, TheTotalBoxShowsEveryValueAndIsLeftAloneWhenItStaysTheSame) {
+    struct Step {
+        const char* name;
+        const wchar_t* setFromOutside;  // before the window sets its value, if any
+        const char* value;
+        bool repaints;
+    };
+    const Step steps[] = {
+        {"first value", nullptr, "...", true},
+        {"a new value", nullptr, "120", true},
+        {"the same again", nullptr, "120", false},
+        {"changed from outside, then the same", L"tampered", "120", true},
+        {"a value back to an earlier one", nullptr, "...", true},
+    };
+    HWND box = Of(Edit1);
+    for (const Step& step : steps) {
+        if (step.setFromOutside) {
+            SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(step.setFromOutside));
+        }
+        UpdateWindow(box);
+        ASSERT_FALSE(GetUpdateRect(box, nullptr, FALSE)) << step.name << ": painted beforehand";
+        form->SetEdit1Text(step.value);
+        EXPECT_EQ(Narrow(WindowText(box)), step.value) << step.name;
+        EXPECT_EQ(GetUpdateRect(box, nullptr, FALSE) != FALSE, step.repaints) << step.name;
+    }
+}
+
+// The lines of a reply are laid out a little later, after its request; nothing waits for that.
+TEST_F(Win32Shell, LinesOfAReplyReachTheScrollRangeOnTheirOwnAndTheViewFollowsTheEnd) {
+    TMemo& memo = form->Transcript();
+    for (int i = 0; i < 200; ++i) {
+        memo.LinesAddBeforeRequest("record " + std::to_string(i));
+    }
+    SCROLLINFO bar{};
+    const bool laidOut = WaitFor(*form, [&] {
+        bar = ScrollBarOf(Of(Memo1));
+        return bar.nMax + 1 == 200 && bar.nPos == bar.nMax - static_cast<int>(bar.nPage) + 1;
+    });
+    EXPECT_TRUE(laidOut) << "range " << bar.nMax + 1 << ", position " << bar.nPos;
+    EXPECT_EQ(memo.FirstVisibleLine(), static_cast<size_t>(bar.nPos));
+}
+
+TEST_F(Win32Shell, ALineAddedDirectlyBringsTheWaitingLinesOfAReplyWithIt) {
+    TMemo& memo = form->Transcript();
+    for (int i = 0; i < 100; ++i) {
+        memo.LinesAddBeforeRequest("record " + std::to_string(i));
+    }
+    form->Memo1Add("End... ");
+    Pump(*form);
+    EXPECT_EQ(ScrollBarOf(Of(Memo1)).nMax + 1, 101);
+}
+
+TEST_F(Win32Shell, TheEndKeyTakesTheWaitingLinesOfAReplyAtOnce) {
+    TMemo& memo = form->Transcript();
+    for (int i = 0; i < 200; ++i) {
+        memo.LinesAddBeforeRequest("record " + std::to_string(i));
+    }
+    SendMessageW(Of(Memo1), WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(memo.TopRow(), 200 - memo.RowsInView());
+}
+
 // Long lines wrap: one line of many rows leaves room for fewer lines in the view.
 TEST_F(Win32Shell, TranscriptWrapsALongLineIntoRowsOfTheViewsWidth) {
     const int rowsInView = static_cast<int>(ScrollBarOf(Of(Memo1)).nPage);
