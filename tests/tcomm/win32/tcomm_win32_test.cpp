@@ -262,12 +262,18 @@ void PrintTo(const OpenFailure& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The session's pipe names are shared by every program in it, and the cases run side by side,
+// each in a process of its own: each names its pipe after its process.
+std::string PipeName() {
+    return "pipe\\trelvik-test-" + std::to_string(GetCurrentProcessId());
+}
+
 class TCommWin32OpenFailure : public TCommWin32,
                               public ::testing::WithParamInterface<OpenFailure> {};
 
 TEST_P(TCommWin32OpenFailure, ReportsWhyAndLeavesTheComponentReusable) {
     TempDir scratch;
-    const HANDLE pipe = CreateNamedPipeA("\\\\.\\pipe\\trelvik-test", PIPE_ACCESS_DUPLEX,
+    const HANDLE pipe = CreateNamedPipeA(("\\\\.\\" + PipeName()).c_str(), PIPE_ACCESS_DUPLEX,
                                          PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
     ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
     comm_.CommName = GetParam().port(peer_, scratch);
@@ -305,8 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                         return scratch / "file";
                     },
                     "File handle is not a comm handle "},
-        OpenFailure{"NameLeadsToAPipe",
-                    [](PeerClient&, const TempDir&) { return std::string("pipe\\trelvik-test"); },
+        OpenFailure{"NameLeadsToAPipe", [](PeerClient&, const TempDir&) { return PipeName(); },
                     "File handle is not a comm handle "}),
     [](const auto& info) { return std::string(info.param.name); });
 
