@@ -16,6 +16,13 @@ TForm1Core::TForm1Core(IControls& controls, platform::IDialogs& dialogs,
       title_(platform::ApplicationTitle()),
       exchange_(*this) {
     Comm1.OnReceiveData = [this](platform::TComm* sender, const uint8_t* buffer, uint16_t length) {
+        // Restored, not cleared: a box opened by the handler may run another chunk inside it.
+        struct Answering {
+            bool& flag;
+            const bool was;
+            explicit Answering(bool& f) : flag(f), was(f) { flag = true; }
+            ~Answering() { flag = was; }
+        } answering(answeringReply_);
         Guarded([&] { Comm1ReceiveData(sender, buffer, length); });
     };
     FormCreate();

@@ -45,6 +45,9 @@ public:
     std::string CaptureFileName;
 
     com::TExchange& Exchange() { return exchange_; }
+    // A chunk from the line is being handled: what it adds to the transcript can wait until
+    // its request is out.
+    bool AnsweringReply() const { return answeringReply_; }
     // Titles the error boxes.
     const std::string& ApplicationTitle() const { return title_; }
 
@@ -70,6 +73,7 @@ private:
     platform::IDialogs& dialogs_;
     std::string title_;
     com::TExchange exchange_;
+    bool answeringReply_ = false;
 };
 
 }  // namespace form

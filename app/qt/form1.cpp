@@ -230,7 +230,11 @@ std::string TForm1::ComboBox1Text() const {
 }
 
 void TForm1::Memo1Add(std::string_view line) {
-    Memo1->LinesAdd(line);
+    // What a reply adds to the transcript is laid out after the request that answers it.
+    if (core_ && core_->AnsweringReply())
+        Memo1->LinesAddBeforeRequest(line);
+    else
+        Memo1->LinesAdd(line);
 }
 
 void TForm1::Memo1Clear() {

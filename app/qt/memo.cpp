@@ -23,6 +23,10 @@ constexpr int kTop = kTextMargin / 2;
 // "Clear" tells a screen reader the removed text only up to this size; past it, it reports the
 // change without the text, as Qt's own text widgets always do, instead of copying it all.
 constexpr size_t kLargestRemovalReported = 1 << 20;
+// How long the lines of a reply wait for their rows and paint. Work on the UI thread right
+// after the write kept the kernel's pty worker, woken onto the same core, from passing the
+// request on for up to a millisecond. A block comes at most every 50 ms.
+constexpr int kAfterRequestMs = 10;
 
 int ToInt(size_t value) {
     return static_cast<int>(std::min<size_t>(value, INT_MAX));
@@ -39,6 +43,9 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
+    afterRequest_.setSingleShot(true);
+    afterRequest_.setInterval(kAfterRequestMs);
+    connect(&afterRequest_, &QTimer::timeout, this, [this] { UpdateScrollRange(); });
     Relayout();
 }
 
@@ -50,6 +57,14 @@ void TMemo::LinesAdd(std::string_view line) {
     if (ScreenReaderListening())
         untold_.emplace_back(oldLength, model_.Length());
     ScheduleRangeUpdate();
+}
+
+void TMemo::LinesAddBeforeRequest(std::string_view line) {
+    const size_t oldLength = model_.Length();
+    model_.Add(line);
+    if (ScreenReaderListening())
+        untold_.emplace_back(oldLength, model_.Length());
+    ScheduleRangeUpdateAfterRequest();
 }
 
 // One event per addition, as if told at once: the text is append-only until a clear, which
@@ -122,20 +137,29 @@ void TMemo::Relayout() {
     }
 }
 
-// Many lines may come in one go; the scroll range is worked out once after them.
+// Many lines may come in one go; the scroll range is worked out once after them, and the lines
+// of a reply that wait for it come along.
 void TMemo::ScheduleRangeUpdate() {
-    if (!rangeUpdatePending_) {
-        rangeUpdatePending_ = true;
+    afterRequest_.stop();
+    if (!rangeUpdatePosted_) {
+        rangeUpdatePosted_ = true;
         QMetaObject::invokeMethod(
             this, [this] { UpdateScrollRange(); }, Qt::QueuedConnection);
     }
     viewport()->update();
 }
 
+// Nothing is asked of the view now: the range update repaints it.
+void TMemo::ScheduleRangeUpdateAfterRequest() {
+    if (!RangeUpdatePending())
+        afterRequest_.start();
+}
+
 // The last row may come up to the bottom of the view and no further; a view at the bottom
 // stays there as lines are added. The rows of the lines added since are measured here.
 void TMemo::UpdateScrollRange() {
-    rangeUpdatePending_ = false;
+    rangeUpdatePosted_ = false;
+    afterRequest_.stop();
     TellAdditions();
     QScrollBar* bar = verticalScrollBar();
     const bool atBottom = bar->value() >= bar->maximum();
@@ -169,7 +193,7 @@ QRect TMemo::CharacterRect(size_t position) const {
 }
 
 void TMemo::EnsureVisible(size_t position) {
-    if (rangeUpdatePending_)
+    if (RangeUpdatePending())
         UpdateScrollRange();
     QScrollBar* bar = verticalScrollBar();
     const bool upstream = position == model_.Position() && model_.Upstream();
@@ -299,7 +323,7 @@ bool TMemo::Scroll(QKeyEvent* event) {
     if (event->matches(QKeySequence::MoveToStartOfDocument) || event->key() == Qt::Key_Home) {
         bar->setValue(0);
     } else if (event->matches(QKeySequence::MoveToEndOfDocument) || event->key() == Qt::Key_End) {
-        if (rangeUpdatePending_)
+        if (RangeUpdatePending())
             UpdateScrollRange();
         bar->setValue(bar->maximum());
     } else {

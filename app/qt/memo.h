@@ -10,6 +10,7 @@
 #include <QAccessibleEvent>
 #include <QElapsedTimer>
 #include <QPoint>
+#include <QTimer>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ public:
     explicit TMemo(QWidget* parent = nullptr);
 
     void LinesAdd(std::string_view line);
+    // A line of a reply: its rows, its paint and the screen reader wait a little longer, until
+    // the request that answers the reply is on the line.
+    void LinesAddBeforeRequest(std::string_view line);
     void Clear();
     // The whole transcript: every line with its CR LF.
     const std::string& Text() const { return model_.Text().Bytes(); }
@@ -81,6 +85,8 @@ private:
     int TextWidth() const;
     void Relayout();
     void ScheduleRangeUpdate();
+    void ScheduleRangeUpdateAfterRequest();
+    bool RangeUpdatePending() const { return rangeUpdatePosted_ || afterRequest_.isActive(); }
     void TellAdditions();
     void UpdateScrollRange();
     bool MoveSelection(QKeyEvent* event);
@@ -93,7 +99,8 @@ private:
     TQtRowMeasure measure_;
     TTranscript model_{decoder_, measure_};
     bool dragging_ = false;
-    bool rangeUpdatePending_ = false;
+    bool rangeUpdatePosted_ = false;
+    QTimer afterRequest_;
     // Additions a screen reader has yet to be told of, as [start, end) in shown positions.
     std::vector<std::pair<size_t, size_t>> untold_;
     // A press soon after a double-click, near it, selects the whole line.

@@ -108,19 +108,6 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs, bool endsProgram)
     // asked to see them always.
     SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
     core_ = std::make_unique<form::TForm1Core>(*this, *dialogs_, dispatcher_);
-    // What a reply adds to the transcript is laid out after the request that answers it.
-    core_->Comm1.OnReceiveData = [this, handle = std::move(core_->Comm1.OnReceiveData)](
-                                     platform::TComm* sender, const uint8_t* data,
-                                     uint16_t length) {
-        // Restored, not cleared: a box opened by the handler may run another chunk inside it.
-        struct Handling {
-            bool& flag;
-            const bool was;
-            explicit Handling(bool& f) : flag(f), was(f) { flag = true; }
-            ~Handling() { flag = was; }
-        } handling(handlingReply_);
-        handle(sender, data, length);
-    };
     SetTimer(hwnd_, kTimer1, kTimerIntervalMs, nullptr);
 }
 
@@ -528,7 +515,8 @@ std::string TForm1::ComboBox1Text() const {
 }
 
 void TForm1::Memo1Add(std::string_view line) {
-    if (handlingReply_) {
+    // What a reply adds to the transcript is laid out after the request that answers it.
+    if (core_ && core_->AnsweringReply()) {
         memo_->LinesAddBeforeRequest(line);
     } else {
         memo_->LinesAdd(line);

@@ -92,5 +92,4 @@ private:
     HBRUSH transcriptBrush_;
     std::unique_ptr<TMemo> memo_;
     std::unique_ptr<form::TForm1Core> core_;
-    bool handlingReply_ = false;  // a chunk from the line is being handled
 };

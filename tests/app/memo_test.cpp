@@ -22,6 +22,7 @@
 #include "app/qt/readable_text.h"
 #include "support/scripted_form.h"
 #include "support/temp_dir.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -160,6 +161,24 @@ TEST_F(TextBox, NewLinesAreFollowedAtTheBottomOnly) {
     bar->setValue(3);
     Add({"and one more"});
     EXPECT_EQ(bar->value(), 3);
+}
+
+// The lines of a reply are laid out a little later, after its request; nothing waits for that.
+TEST_F(TextBox, TheLinesOfAReplyReachTheViewOnTheirOwnAndTheViewFollowsTheEnd) {
+    Add({"a", "b", "c"});
+    for (int i = 0; i < 200; ++i) memo.LinesAddBeforeRequest("record " + std::to_string(i));
+    memo.LinesAddBeforeRequest(kLongLine);
+    QScrollBar* bar = memo.verticalScrollBar();
+    const size_t last = memo.Transcript().Length() - 2;
+    EXPECT_TRUE(WaitFor([&] { return bar->maximum() > 200 && InView(last) && Drawn(last); }))
+        << "range " << bar->maximum() << ", at " << bar->value();
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+TEST_F(TextBox, TheEndKeyTakesTheWaitingLinesOfAReplyAtOnce) {
+    for (int i = 0; i < 200; ++i) memo.LinesAddBeforeRequest("record " + std::to_string(i));
+    QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(InView(memo.Transcript().Length() - 2));
 }
 
 TEST_F(TextBox, MouseSelectionCopiesWhatIsShownAcrossWrapsAndLineEnds) {
@@ -384,6 +403,20 @@ TEST(ScreenReaderEvents, AddingSelectingAndClearingAreTold) {
         {QAccessible::TextSelectionChanged, 0, "4"},
         {QAccessible::TextRemoved, 0, "alpha\nbeta\ngamma\n"},
     };
+    EXPECT_EQ(memo.told, expected);
+}
+
+TEST(ScreenReaderEvents, TheAdditionsOfAReplyAreToldOnTheirOwnOnceItsRequestIsOut) {
+    using Told = ListenedMemo::Told;
+    ListenedMemo memo;
+    memo.LinesAddBeforeRequest("alpha");
+    memo.LinesAddBeforeRequest("beta");
+    EXPECT_EQ(memo.told, std::vector<Told>{});
+    const std::vector<Told> expected = {
+        {QAccessible::TextInserted, 0, "alpha\n"},
+        {QAccessible::TextInserted, 6, "beta\n"},
+    };
+    EXPECT_TRUE(WaitFor([&] { return memo.told.size() >= expected.size(); }));
     EXPECT_EQ(memo.told, expected);
 }
 

@@ -1,5 +1,11 @@
 // The window's state at creation, "Clear", and the command buttons' entry into the exchange.
 
+#include <gmock/gmock.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "form_fixture.h"
 
 namespace {
@@ -49,6 +55,39 @@ TEST_F(FormCore, ClearLogAsksFirstAndNoChangesNothing) {
     EXPECT_EQ(dialogs.questions[0].title, "Notice");
     EXPECT_EQ(dialogs.questions[0].text, "Readlly Clear Track Log?");
     EXPECT_EQ(core.Exchange().LinkState, com::Idle);
+}
+
+// The shells lay out a reply's lines after its request: every line a reply brings is added
+// while it is answered, and only then, also when a chunk comes inside a box of another handler.
+TEST_F(FormCore, TheLinesOfAReplyAreAddedWhileItIsAnswered) {
+    std::vector<std::pair<std::string, bool>> added;
+    controls.onMemo1Add = [&](std::string_view line) {
+        added.emplace_back(std::string(line), core.AnsweringReply());
+    };
+    core.Click(TButton::BitBtn4);
+    EXPECT_FALSE(core.AnsweringReply());
+    Receive(ShortReply(0x5A, 0, 10));
+    Receive(DataReply(0x5A, 0, 9, "one|two"));
+    EXPECT_FALSE(core.AnsweringReply());
+
+    bool answeringAfterTheChunk = true;
+    dialogs.saveAnswers.push_back(std::nullopt);
+    dialogs.whileShowing = [&] {
+        Receive(DataReply(0x5A, 0, 9, "during"));
+        answeringAfterTheChunk = core.AnsweringReply();
+    };
+    core.Click(TButton::BitBtn2);
+    EXPECT_FALSE(answeringAfterTheChunk);
+    dialogs.whileShowing = nullptr;
+    Receive(ShortReply(0x5A, 0, 9));
+    EXPECT_FALSE(core.AnsweringReply());
+
+    std::vector<std::string> lines;
+    for (const auto& [line, answering] : added) {
+        lines.push_back(line);
+        EXPECT_TRUE(answering) << line;
+    }
+    EXPECT_THAT(lines, testing::IsSupersetOf({"one\r\ntwo", "during"}));
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ public:
     void SetIN_CMDText(const std::string& text) override { inCmd = text; }
     std::string ComboBox1Text() const override { return comboBox1; }
     void Memo1Add(std::string_view line) override {
+        if (onMemo1Add) {
+            onMemo1Add(line);
+        }
         memo.append(line);
         memo += "\r\n";
     }
@@ -61,4 +64,5 @@ public:
     std::map<form::TCheckBox, bool> checked;
     std::string edit1, inCmd, comboBox1 = "COM1", memo;
     std::function<void()> onCheckBox1Changed;
+    std::function<void(std::string_view)> onMemo1Add;
 };
