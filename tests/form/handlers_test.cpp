@@ -1,7 +1,6 @@
 // The window's state at creation, "Clear", and the command buttons' entry into the exchange.
 
-#include <gmock/gmock.h>
-
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,7 +86,9 @@ TEST_F(FormCore, TheLinesOfAReplyAreAddedWhileItIsAnswered) {
         lines.push_back(line);
         EXPECT_TRUE(answering) << line;
     }
-    EXPECT_THAT(lines, testing::IsSupersetOf({"one\r\ntwo", "during"}));
+    for (const char* line : {"one\r\ntwo", "during"}) {
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    }
 }
 
 }  // namespace
