@@ -1,7 +1,13 @@
 // The serial device on Win32: an overlapped handle, its reads cut into chunks by the
-// driver's own time-outs, woken by an event of its own.
+// driver's own time-outs, woken by an event of its own. A block is written straight from the
+// caller's thread when the writer is idle; one the system has not finished by then goes on by
+// itself, and the writer waits for it before the next.
 
 #include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/exceptions.h"
 #include "platform/serial_device.h"
@@ -16,6 +22,8 @@ namespace {
 constexpr DWORD kQueueSize = 4096;
 constexpr DWORD kEmptyReadPauseMs = 10;
 constexpr DWORD kEveryQueue = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
+// How long giving the device back waits for a cancelled write of the caller's to end.
+constexpr DWORD kCancelledWriteBoundMs = 2000;
 
 // The device control block of the line settings, field by field.
 DCB LineSettings(DCB dcb) {
@@ -77,10 +85,20 @@ public:
         ResetEvent(event);
         return &ov_;
     }
+    OVERLAPPED* Current() { return &ov_; }  // the operation under way, as it is
     HANDLE Event() const { return ov_.hEvent; }
 
 private:
     OVERLAPPED ov_{};
+};
+
+// A write made from the caller's thread: the system keeps the buffer and the operation until it
+// ends, which may be after the call has returned.
+struct DirectWrite {
+    Overlapped ov;
+    std::vector<uint8_t> buffer;
+    bool inFlight = false;
+    bool failed = false;  // it ended short or with an error: nothing more may go out
 };
 
 // Opening raises DTR and RTS; a logger that resets on DTR must see them drop at once. A
@@ -97,13 +115,14 @@ bool ClearLine(const CommCalls& calls, HANDLE port, DWORD line) {
 class Win32SerialDevice final : public ISerialDevice {
 public:
     Win32SerialDevice(HANDLE port, HANDLE stop) : port_(port), stop_(stop) {}
-    bool Valid() const { return readOv_.Valid() && writeOv_.Valid(); }
+    bool Valid() const { return readOv_.Valid() && writeOv_.Valid() && direct_->ov.Valid(); }
 
     Transfer ReadChunk(uint8_t* chunk, size_t size) override;
-    size_t WriteNow(const uint8_t*, size_t) override {
-        return 0;  // an overlapped write always waits: the writer makes it
-    }
+    size_t WriteNow(const uint8_t* data, size_t size) override;
     Transfer WriteSome(const uint8_t* data, size_t size) override {
+        if (!DirectWriteEnded(true)) {
+            return {0, false};
+        }
         DWORD done = 0;
         const bool ok =
             Overlap(false, writeOv_, const_cast<uint8_t*>(data), static_cast<DWORD>(size), done);
@@ -113,21 +132,77 @@ public:
         SetEvent(stop_);
         CancelIoEx(port_, nullptr);
     }
-    void Release() override {
-        calls_.purge(port_, kEveryQueue);
-        CloseHandle(port_);
-        CloseHandle(stop_);
-    }
+    void Release() override;
 
 private:
     bool Overlap(bool reading, Overlapped& ov, void* data, DWORD size, DWORD& done);
+    bool DirectWriteEnded(bool wait);
 
     const HANDLE port_;
     const HANDLE stop_;  // manual reset; set once to stop both threads
     const CommCalls calls_ = ActiveCommCalls();
     Overlapped readOv_;
     Overlapped writeOv_;
+    std::unique_ptr<DirectWrite> direct_ = std::make_unique<DirectWrite>();
 };
+
+// The caller holds the component's lock and the writer is idle, so the two never write at
+// once. Under Wine the system takes a request of a few bytes before WriteFile returns; the
+// writer's wake-up, which passes through wineserver, is saved.
+size_t Win32SerialDevice::WriteNow(const uint8_t* data, size_t size) {
+    if (!DirectWriteEnded(false)) {
+        return 0;  // the writer waits for it, or meets its failure
+    }
+    DirectWrite& w = *direct_;
+    w.buffer.assign(data, data + size);
+    OVERLAPPED* op = w.ov.Get();
+    if (WriteFile(port_, w.buffer.data(), static_cast<DWORD>(size), nullptr, op)) {
+        DWORD done = 0;
+        calls_.overlappedResult(port_, op, &done, FALSE);
+        return done;
+    }
+    if (GetLastError() != ERROR_IO_PENDING) {
+        return 0;  // the writer meets the error itself
+    }
+    w.inFlight = true;
+    return size;
+}
+
+// Whether no write of the caller's is under way; with `wait`, until it has ended or a stop has
+// come. One that ended short or failed leaves `failed` set, and false is returned.
+bool Win32SerialDevice::DirectWriteEnded(bool wait) {
+    DirectWrite& w = *direct_;
+    if (!w.inFlight) {
+        return !w.failed;
+    }
+    if (wait) {
+        const HANDLE events[2] = {stop_, w.ov.Event()};
+        if (WaitForMultipleObjects(2, events, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+            return false;  // giving the device back settles it
+        }
+    } else if (WaitForSingleObject(w.ov.Event(), 0) != WAIT_OBJECT_0) {
+        return false;
+    }
+    DWORD done = 0;
+    const bool ok = calls_.overlappedResult(port_, w.ov.Current(), &done, FALSE) != 0;
+    w.inFlight = false;
+    w.failed = !ok || done != w.buffer.size();
+    return !w.failed;
+}
+
+void Win32SerialDevice::Release() {
+    DirectWrite& w = *direct_;
+    if (w.inFlight) {
+        CancelIoEx(port_, w.ov.Current());
+        if (WaitForSingleObject(w.ov.Event(), kCancelledWriteBoundMs) != WAIT_OBJECT_0) {
+            // A driver that never ends it still holds the buffer: it is kept for good.
+            (void)direct_.release();
+        }
+    }
+    calls_.purge(port_, kEveryQueue);
+    CloseHandle(port_);
+    CloseHandle(stop_);
+}
 
 // One overlapped read or write, waited for until it ends or a stop comes. False when the
 // device fails or a stop comes first; `done` counts the bytes moved either way.
