@@ -19,8 +19,8 @@ constexpr UINT kRangeUpdateMessage = WM_APP + 1;
 constexpr UINT_PTR kBarTimer = 1;
 constexpr UINT kBarRedrawMs = 100;
 // Lines of a reply wait this long for their range update, while the request goes out: under
-// Wine, on a busy machine, measuring and painting right after the handler kept the writer
-// from the line for up to a millisecond. A block comes at most every 50 ms.
+// Wine, on a busy machine, measuring and painting right after the handler held the request
+// back by up to a millisecond. A block comes at most every 50 ms.
 constexpr UINT_PTR kRangeTimer = 2;
 constexpr UINT kAfterRequestMs = USER_TIMER_MINIMUM;
 constexpr int kTextMargin = 4;

@@ -158,7 +158,11 @@ size_t Win32SerialDevice::WriteNow(const uint8_t* data, size_t size) {
     OVERLAPPED* op = w.ov.Get();
     if (WriteFile(port_, w.buffer.data(), static_cast<DWORD>(size), nullptr, op)) {
         DWORD done = 0;
-        calls_.overlappedResult(port_, op, &done, FALSE);
+        if (!calls_.overlappedResult(port_, op, &done, FALSE)) {
+            // The system had the block, so it is not written again; nothing more goes out.
+            w.failed = true;
+            return size;
+        }
         return done;
     }
     if (GetLastError() != ERROR_IO_PENDING) {

@@ -1,5 +1,6 @@
-// A read that the system ends with an error after it has moved bytes: the bytes are the
-// logger's all the same and reach OnReceiveData; the reader then ends without spinning.
+// A read or a write that the system ends with an error after it has moved bytes. The bytes
+// read are the logger's all the same and reach OnReceiveData; the reader then ends without
+// spinning. The bytes written are not written again, and nothing more goes out.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -25,7 +26,8 @@ constexpr auto kWait = 5s;
 
 std::atomic<bool> failNextTransfer{false};
 
-// The real result, turned into a failure once: a line that breaks while a read is filling.
+// The real result, turned into a failure once: a line that breaks while a read is filling or
+// a write is going out.
 BOOL WINAPI FailOnceAfterBytes(HANDLE port, LPOVERLAPPED op, LPDWORD done, BOOL wait) {
     const BOOL ended = GetOverlappedResult(port, op, done, wait);
     if (ended && *done > 0 && failNextTransfer.exchange(false)) {
@@ -88,6 +90,28 @@ TEST_F(TCommWin32ReadFailure, BytesOfAReadThatFailedAreDeliveredAndTheReaderEnds
     peer_.Send(Text("again"));
     ASSERT_TRUE(PumpUntilReceived(5));
     EXPECT_EQ(received_, Text("again"));
+    comm_.StopComm();
+}
+
+using TCommWin32WriteFailure = TCommWin32ReadFailure;
+
+TEST_F(TCommWin32WriteFailure, AFailedWriteIsNotRepeatedAndEndsSendingButThePortStaysOpen) {
+    comm_.StartComm();
+    failNextTransfer = true;
+    const Bytes first = Text("$PFST,0001*2C\r\n");
+    ASSERT_TRUE(comm_.WriteCommData(first.data(), static_cast<uint16_t>(first.size())));
+    EXPECT_EQ(peer_.Receive(first.size()), first);
+    EXPECT_FALSE(failNextTransfer) << "the write did not go through the failing call";
+
+    const Bytes second = Text("$PFST,0002*2F\r\n");
+    EXPECT_TRUE(comm_.WriteCommData(second.data(), static_cast<uint16_t>(second.size())));
+    EXPECT_EQ(Hex(peer_.Receive(1, 300)), "") << "sent again, or sent after the failure";
+    EXPECT_TRUE(comm_.IsOpen());
+
+    comm_.StopComm();
+    ASSERT_NO_THROW(comm_.StartComm());
+    ASSERT_TRUE(comm_.WriteCommData(second.data(), static_cast<uint16_t>(second.size())));
+    EXPECT_EQ(peer_.Receive(second.size()), second);
     comm_.StopComm();
 }
 
