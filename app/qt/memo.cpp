@@ -51,19 +51,20 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
 
 // No row is measured here: that waits for the range update or the paint. A screen reader is
 // told of the addition then too, after the reply has been answered.
-void TMemo::LinesAdd(std::string_view line) {
+void TMemo::Append(std::string_view line) {
     const size_t oldLength = model_.Length();
     model_.Add(line);
     if (ScreenReaderListening())
         untold_.emplace_back(oldLength, model_.Length());
+}
+
+void TMemo::LinesAdd(std::string_view line) {
+    Append(line);
     ScheduleRangeUpdate();
 }
 
 void TMemo::LinesAddBeforeRequest(std::string_view line) {
-    const size_t oldLength = model_.Length();
-    model_.Add(line);
-    if (ScreenReaderListening())
-        untold_.emplace_back(oldLength, model_.Length());
+    Append(line);
     ScheduleRangeUpdateAfterRequest();
 }
 

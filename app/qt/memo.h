@@ -84,6 +84,7 @@ private:
     int RowsInView() const;
     int TextWidth() const;
     void Relayout();
+    void Append(std::string_view line);
     void ScheduleRangeUpdate();
     void ScheduleRangeUpdateAfterRequest();
     bool RangeUpdatePending() const { return rangeUpdatePosted_ || afterRequest_.isActive(); }
