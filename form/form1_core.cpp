@@ -4,6 +4,7 @@
 #include "platform/app_title.h"
 #include "platform/error_box.h"
 #include "platform/regional.h"
+#include "platform/scoped_value.h"
 
 namespace form {
 
@@ -16,13 +17,8 @@ TForm1Core::TForm1Core(IControls& controls, platform::IDialogs& dialogs,
       title_(platform::ApplicationTitle()),
       exchange_(*this) {
     Comm1.OnReceiveData = [this](platform::TComm* sender, const uint8_t* buffer, uint16_t length) {
-        // Restored, not cleared: a box opened by the handler may run another chunk inside it.
-        struct Answering {
-            bool& flag;
-            const bool was;
-            explicit Answering(bool& f) : flag(f), was(f) { flag = true; }
-            ~Answering() { flag = was; }
-        } answering(answeringReply_);
+        // A box opened by the handler may run another chunk inside it.
+        const platform::TScopedValue<bool> answering(answeringReply_, true);
         Guarded([&] { Comm1ReceiveData(sender, buffer, length); });
     };
     FormCreate();

@@ -11,6 +11,7 @@
 
 #include "platform/exceptions.h"
 #include "platform/reply_timeline.h"
+#include "platform/scoped_value.h"
 
 namespace platform {
 
@@ -50,10 +51,11 @@ void Deliver(const std::weak_ptr<TComm*>& owner, const std::vector<uint8_t>& chu
     const TComm::TReceiveDataEvent handler = (*comm)->OnReceiveData;
     if (handler) {
         StampReplyStep(stamp, TReplyStep::HandlerStart);
-        const uint32_t outer = handledChunk;  // a nested loop may deliver another chunk
-        handledChunk = stamp;
-        handler(*comm, chunk.data(), static_cast<uint16_t>(chunk.size()));
-        handledChunk = outer;
+        {
+            // A nested loop may deliver another chunk inside the handler.
+            const TScopedValue<uint32_t> handling(handledChunk, stamp);
+            handler(*comm, chunk.data(), static_cast<uint16_t>(chunk.size()));
+        }
         StampReplyStep(stamp, TReplyStep::HandlerEnd);
     }
 }

@@ -11,6 +11,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,15 @@ protected:
 
     Driver& Current() { return *drivers_.back(); }
 
+    // Opened on a line whose direct write takes any request whole.
+    Driver& OpenTakingRequestsAtOnce() {
+        comm_.CommName = "COM7";
+        comm_.StartComm();
+        Driver& line = Current();
+        line.Change([&] { line.takesNow = 64; });
+        return line;
+    }
+
     void Feed(Driver& driver, const std::string& text, bool ok = true) {
         driver.Change([&] { driver.reads.push_back({Text(text), ok}); });
     }
@@ -244,10 +254,7 @@ TEST_F(TCommCore, WritesGoOutWholeInOrderDirectlyWhenTheWriterIsIdle) {
 
 TEST_F(TCommCore, TheTimelineStampsEachChunkOnItsWayToTheWriteThatAnswersIt) {
     using platform::TReplyStep;
-    comm_.CommName = "COM7";
-    comm_.StartComm();
-    Driver& line = Current();
-    line.Change([&] { line.takesNow = 64; });
+    Driver& line = OpenTakingRequestsAtOnce();
     const Bytes request = Text("next");
     // Only the first chunk is answered from its handler.
     comm_.OnReceiveData = [&](TComm*, const uint8_t* buffer, uint16_t length) {
@@ -286,6 +293,28 @@ TEST_F(TCommCore, TheTimelineStampsEachChunkOnItsWayToTheWriteThatAnswersIt) {
         }
     }
     EXPECT_EQ(line.wire, Text("nextnext"));
+}
+
+// A handler that throws leaves no chunk behind it: a later write belongs to none.
+TEST_F(TCommCore, AWriteAfterAHandlerThatThrewIsStampedForNoChunk) {
+    using platform::TReplyStep;
+    Driver& line = OpenTakingRequestsAtOnce();
+    comm_.OnReceiveData = [](TComm*, const uint8_t*, uint16_t) {
+        throw std::runtime_error("handler failed");
+    };
+    platform::TReplyTimeline timeline(1);
+    platform::RecordReplyTimeline(&timeline);
+    Feed(line, "one");
+    EXPECT_THROW(ui_.RunUntil([] { return false; }, kWait), std::runtime_error);
+    const Bytes request = Text("next");
+    comm_.WriteCommData(request.data(), static_cast<uint16_t>(request.size()));
+    platform::RecordReplyTimeline(nullptr);
+    comm_.StopComm();
+
+    ASSERT_EQ(timeline.Chunks(), 1u);
+    EXPECT_GT(timeline.At(0, TReplyStep::HandlerStart), 0);
+    EXPECT_EQ(timeline.At(0, TReplyStep::WriteReturned), 0);
+    EXPECT_EQ(line.wire, Text("next"));
 }
 
 // The backend's time of a chunk's last byte belongs to the next chunk stamped, and to no other.
