@@ -3,8 +3,8 @@
 // keeps the bytes, the rows and the selection. The box measures rows with Qt's layout, draws
 // the rows in view, forwards the mouse and the keys, and shows itself to screen readers as a
 // read-only text (app/qt/memo_accessible.h). Adding lays nothing out and tells no screen reader:
-// rows are measured, and additions told, when the event loop is next idle, after the reply has
-// been answered, or at paint.
+// rows are measured, and additions told, when the event loop is next idle (10 ms later for the
+// lines of a reply, once its request is out), or at paint.
 
 #include <QAbstractScrollArea>
 #include <QAccessibleEvent>
