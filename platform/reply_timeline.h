@@ -18,9 +18,9 @@ enum class TReplyStep : uint8_t {
     UiTaken,        // the UI thread runs the posted work
     HandlerStart,   // OnReceiveData is called
     WriteReturned,  // the handler's first write has returned
-    HandlerEnd,     // OnReceiveData has returned
+    HandlerEnd,     // OnReceiveData has returned; the last step
 };
-constexpr size_t kReplySteps = 7;
+constexpr size_t kReplySteps = static_cast<size_t>(TReplyStep::HandlerEnd) + 1;
 
 class TReplyTimeline {
 public:
