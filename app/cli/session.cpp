@@ -21,6 +21,9 @@ TCliSession::TCliSession(TCliLoop& loop) : loop_(loop) {
                                                   uint16_t length) {
         bytesReceived_ += length;
         received(sender, buffer, length);
+        if (afterReply_) {
+            afterReply_();
+        }
     };
 }
 
@@ -147,7 +150,12 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
             line->Hide();
         }
         transcript.Add(text);
+        // A reply's lines wait until its request is out; they are written right after it.
+        if (!core_->AnsweringReply()) {
+            transcript.Flush();
+        }
     };
+    afterReply_ = [&] { transcript.Flush(); };
     const auto started = std::chrono::steady_clock::now();
     bytesReceived_ = 0;
     auto figures = [&](bool ended) {
@@ -177,7 +185,9 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
                          transcript.Error().has_value();
               });
     afterTick_ = nullptr;
+    afterReply_ = nullptr;
     controls_.OnMemo1Add = nullptr;
+    transcript.Flush();
 
     const bool ended = controls_.ButtonCaption(TButton::BitBtn4) == "Start";
     int code = kSuccess;

@@ -8,24 +8,31 @@
 
 namespace cli {
 
+void ITranscriptSink::Add(std::string_view line) {
+    gathered_ += line;
+    gathered_ += "\r\n";
+}
+
+void ITranscriptSink::Flush() {
+    if (!gathered_.empty()) {
+        Write(gathered_);
+        gathered_.clear();
+    }
+}
+
 void TStdoutSink::Write(std::string_view bytes) {
     if (error_) {
         return;
     }
-    // One flush a block: a reader at the other end of a pipe sees each block as it comes.
+    // Flushed at once: a reader at the other end of a pipe sees each block as it comes.
     if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() ||
         std::fflush(stdout) != 0) {
         error_ = std::string("standard output: ") + std::strerror(errno);
     }
 }
 
-void TStdoutSink::Add(std::string_view line) {
-    std::string bytes(line);
-    bytes += "\r\n";
-    Write(bytes);
-}
-
 void TStdoutSink::Finish() {
+    Flush();
     Write("\r\n");
 }
 
@@ -54,15 +61,15 @@ bool TFileSink::Begin() {
     return !error_;
 }
 
-void TFileSink::Add(std::string_view line) {
+void TFileSink::Write(std::string_view bytes) {
     Guarded([&] {
-        file_.Write(line);
-        file_.Writeln();
+        file_.Write(bytes);
         platform::CheckIO(file_);
     });
 }
 
 void TFileSink::Finish() {
+    Flush();
     Guarded([&] {
         if (!open_) {
             return;

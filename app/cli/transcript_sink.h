@@ -1,6 +1,8 @@
 #pragma once
 // Where the download's transcript goes, line by line as the window adds it: standard output
 // or the --output file. Together the lines and Finish() give the bytes "Save" would write.
+// Lines are gathered and written in one piece, so a reply's lines can wait until its request
+// is out.
 
 #include <cstdio>
 #include <optional>
@@ -16,23 +18,30 @@ public:
     virtual ~ITranscriptSink() = default;
     // Opens the destination; false with Error() set when it cannot.
     virtual bool Begin() = 0;
-    // The line and its CR LF. After a failure nothing more is written.
-    virtual void Add(std::string_view line) = 0;
-    // The closing CR LF that "Save" adds, then the end of the destination.
+    // Gathers the line and its CR LF for the next Flush().
+    void Add(std::string_view line);
+    // Writes what has been gathered. After a failure nothing more is written.
+    void Flush();
+    // Flushes, then writes the closing CR LF that "Save" adds and ends the destination.
     virtual void Finish() = 0;
     // What failed, one line, once something did.
     virtual const std::optional<std::string>& Error() const = 0;
+
+protected:
+    virtual void Write(std::string_view bytes) = 0;
+
+private:
+    std::string gathered_;
 };
 
 class TStdoutSink : public ITranscriptSink {
 public:
     bool Begin() override { return true; }
-    void Add(std::string_view line) override;
     void Finish() override;
     const std::optional<std::string>& Error() const override { return error_; }
 
 private:
-    void Write(std::string_view bytes);
+    void Write(std::string_view bytes) override;
     std::optional<std::string> error_;
 };
 
@@ -41,11 +50,11 @@ class TFileSink : public ITranscriptSink {
 public:
     explicit TFileSink(std::string path) : path_(std::move(path)) {}
     bool Begin() override;
-    void Add(std::string_view line) override;
     void Finish() override;
     const std::optional<std::string>& Error() const override { return error_; }
 
 private:
+    void Write(std::string_view bytes) override;
     template <typename Step>
     void Guarded(Step&& step);
     std::string path_;

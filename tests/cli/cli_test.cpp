@@ -269,6 +269,37 @@ TEST_F(Cli, OutputFileThatCannotBeCreatedIsAFileError) {
     EXPECT_TRUE(Frames("HOST").empty());
 }
 
+// A full disk under the transcript: the first write fails, and the download stops there.
+TEST_F(Cli, TranscriptOnAFullDiskStopsTheDownloadWithOneErrorLine) {
+    struct Case {
+        const char* name;
+        bool toOutputOption;  // --output /dev/full, else standard output on /dev/full
+        const char* error;
+    };
+    const Case cases[] = {
+        {"--output", true, "output file /dev/full: Disk full."},
+        {"standard output", false, "standard output: No space left on device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logPath = dir / (std::string(c.toOutputOption ? "output" : "stdout") + ".log");
+        StartSim({"--generate", "300", "--block-bytes", "600"});
+        const int full = ::open("/dev/full", O_WRONLY);
+        ASSERT_GE(full, 0);
+        std::vector<std::string> args = {"download", "--port", "COM1"};
+        if (c.toOutputOption)
+            args.insert(args.end(), {"--output", "/dev/full"});
+        auto cli = Run(args, {-1, c.toOutputOption ? -1 : full, -1});
+        ::close(full);
+        EXPECT_EQ(cli->ExitCode(), 5);
+        ExpectOneErrorLine(cli->Err(), c.error);
+        // At most the request that was out when the write failed, and the one its reply's
+        // handler had sent before the loop looked.
+        EXPECT_LE(Frames("HOST").size(), 2u);
+        sim.reset();
+    }
+}
+
 TEST_F(Cli, CaptureFileThatGoesMissingMidDownloadStopsWithTheWindowsText) {
     // A reply a fifth of a second after each request: time enough to pull the folder away.
     StartSim({"--generate", "3000", "--block-bytes", "2000", "--late-ms", "200"});
