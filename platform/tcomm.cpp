@@ -33,8 +33,12 @@ struct Line {
     std::deque<std::vector<uint8_t>> queue;
     bool writing = false;   // the writer is inside a block
     bool accepting = true;  // false once closing, and once a write has failed
-    bool stopping = false;  // set by the close; nothing is posted after it
-    int running = 0;        // threads that have not returned yet
+    bool stopping = false;  // set by the close: the writer ends
+    // A post can take long (under Wine it passes through wineserver), so it holds a lock of
+    // its own: the handler it wakes must not wait for it to write the request.
+    std::mutex postMutex;
+    bool posting = true;  // false once closing: nothing is posted after it
+    int running = 0;      // threads that have not returned yet
 };
 
 // The chunk whose handler runs on this thread, for the timeline's stamp of its write.
@@ -64,8 +68,8 @@ void Deliver(const std::weak_ptr<TComm*>& owner, const std::vector<uint8_t>& chu
 // chunk posted before the close reaches the handler after it all the same.
 void Post(Line& line, std::vector<uint8_t> chunk, uint32_t stamp) {
     {
-        std::lock_guard lock(line.mutex);
-        if (line.stopping) {
+        std::lock_guard lock(line.postMutex);
+        if (!line.posting) {
             return;  // read while closing: input the close discards
         }
         line.ui->Post([owner = line.owner, chunk = std::move(chunk), stamp] {
@@ -230,6 +234,10 @@ void TComm::StopComm() {
 // Stops whatever threads run and gives the device back; safe on a half-done opening.
 void TComm::Impl::Release() {
     Line& l = *line;
+    {
+        std::lock_guard lock(l.postMutex);
+        l.posting = false;
+    }
     {
         std::lock_guard lock(l.mutex);
         l.stopping = true;

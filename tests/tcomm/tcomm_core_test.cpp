@@ -125,6 +125,42 @@ private:
     std::shared_ptr<Driver> d_;
 };
 
+// A UI thread whose posts can be held at the gate, as a post that takes long.
+class GatedDispatcher : public QueueDispatcher {
+public:
+    void Post(std::function<void()> work) override {
+        {
+            std::unique_lock lock(mutex_);
+            ++arrived_;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return !holding_; });
+        }
+        QueueDispatcher::Post(std::move(work));
+    }
+    void Hold() {
+        std::lock_guard lock(mutex_);
+        holding_ = true;
+    }
+    void Open() {
+        {
+            std::lock_guard lock(mutex_);
+            holding_ = false;
+        }
+        changed_.notify_all();
+    }
+    // True once `posts` posts have come to the gate, within `limit`.
+    bool WaitForPosts(int posts, std::chrono::steady_clock::duration limit) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, limit, [&] { return arrived_ >= posts; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holding_ = false;
+    int arrived_ = 0;
+};
+
 class TCommCore : public ::testing::Test {
 protected:
     TCommCore() {
@@ -168,7 +204,7 @@ protected:
         return all;
     }
 
-    QueueDispatcher ui_;
+    GatedDispatcher ui_;
     std::vector<std::shared_ptr<Driver>> drivers_;
     bool refuse_ = false;
     bool nextKeepsCancelledRead_ = false;
@@ -249,6 +285,27 @@ TEST_F(TCommCore, WritesGoOutWholeInOrderDirectlyWhenTheWriterIsIdle) {
     // carried the rest; whichever way the second went, both are whole and in order.
     EXPECT_EQ(Bytes(line.writtenNow.begin(), line.writtenNow.begin() + 4), Text("abcd"));
     EXPECT_EQ(line.wire, Text("abcdefghijkl"));
+    comm_.StopComm();
+}
+
+// The handler a post wakes writes its request at once, also while the post has not returned
+// to the reader yet.
+TEST_F(TCommCore, AWriteDoesNotWaitForAChunkStillBeingPosted) {
+    Driver& line = OpenTakingRequestsAtOnce();
+    ui_.Hold();
+    Feed(line, "reply");
+    ASSERT_TRUE(ui_.WaitForPosts(1, kWait));
+    const Bytes request = Text("next");
+    auto writing = std::async(std::launch::async, [&] {
+        return comm_.WriteCommData(request.data(), static_cast<uint16_t>(request.size()));
+    });
+    const bool returned = writing.wait_for(kWait) == std::future_status::ready;
+    ui_.Open();
+    ASSERT_TRUE(returned) << "the write waited for the post";
+    EXPECT_TRUE(writing.get());
+    EXPECT_EQ(line.writtenNow, request);
+    ASSERT_TRUE(ui_.RunUntil([&] { return !received_.empty(); }, kWait));
+    EXPECT_EQ(AllReceived(), "reply");
     comm_.StopComm();
 }
 
