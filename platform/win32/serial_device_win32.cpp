@@ -78,11 +78,12 @@ public:
     Overlapped& operator=(const Overlapped&) = delete;
 
     bool Valid() const { return ov_.hEvent != nullptr; }
+    // ReadFile and WriteFile reset the event themselves as they begin; a ResetEvent of ours
+    // would cost one more trip through wineserver on the way of every request.
     OVERLAPPED* Get() {
         const HANDLE event = ov_.hEvent;
         ov_ = OVERLAPPED{};
         ov_.hEvent = event;
-        ResetEvent(event);
         return &ov_;
     }
     OVERLAPPED* Current() { return &ov_; }  // the operation under way, as it is
