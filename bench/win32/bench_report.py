@@ -50,7 +50,7 @@ def host_frames(path):
 def program_output(path):
     out = {"ended": False, "why": "no output", "cpu_ms": None, "offsets": [], "handler": [],
            "span": [], "server_ms": None, "xvfb_ms": None,
-           "write": [], "read_end": []}
+           "write": [], "read_end": [], "component": []}
     if not os.path.exists(path):
         return out
     with open(path) as f:
@@ -76,6 +76,8 @@ def program_output(path):
                 out["read_end"].append(int(parts[1]))
             elif key == "handler":
                 out["handler"].append((int(parts[1]), int(parts[2])))
+            elif key == "component":
+                out["component"].append(tuple(int(v) for v in parts[1:5]))
             elif key == "span":
                 out["span"].append((int(parts[1]), int(parts[2]), parts[3], int(parts[4])))
     return out
@@ -102,17 +104,32 @@ def timeline(ex, prog):
               "handler end to request's first byte": [],
               "UI thread busy when the chunk was due": []}
     between = {}
+    # The serial component's own steps, where it stamped them.
+    steps = ("reply end + 50 ms to the reader has the chunk", "reader has it to posted",
+             "posted to the UI thread takes it", "taken to handler start",
+             "handler start to its write returns")
+    if prog["component"]:
+        stages.update({name: [] for name in steps})
+    blocks = []  # (own cost, the component's steps, the handler) per block
     h = 0
     for reply_end, request in ex:
         due = reply_end + READ_INTERVAL_MS * 1000
         last = None
         while h < len(handlers) and handlers[h][0] < request:
             if handlers[h][0] >= reply_end:
-                last = handlers[h]
+                last, index = handlers[h], h
             h += 1
         if last is None:
             continue
         stages["reply end + 50 ms to handler start"].append((last[0] - due) / 1000)
+        detail = []
+        if index < len(prog["component"]) and all(prog["component"][index]):
+            read, posted, taken, written = (t + offset for t in prog["component"][index])
+            for name, a, b in zip(steps, (due, read, posted, taken, last[0]),
+                                  (read, posted, taken, last[0], written)):
+                stages[name].append((b - a) / 1000)
+                detail.append((b - a) / 1000)
+        blocks.append(((request - due) / 1000, detail, (last[1] - last[0]) / 1000))
         stages["handler"].append((last[1] - last[0]) / 1000)
         stages["handler end to request's first byte"].append((request - last[1]) / 1000)
         busy = 0.0
@@ -136,7 +153,7 @@ def timeline(ex, prog):
         key = "%s %s" % (s[2], WM_NAMES.get(s[3], hex(s[3])))
         n, total = per_kind.get(key, (0, 0.0))
         per_kind[key] = (n + 1, total + (s[1] - s[0]) / 1000)
-    return stages, between, per_kind, inside
+    return stages, between, per_kind, inside, blocks
 
 
 def client_timeline(ex, prog):
@@ -221,11 +238,16 @@ def main():
                              % c[0]["writes_at_once"])
         t = timeline(w[1], w[0])
         if t:
-            stages, between, per_kind, inside = t
+            stages, between, per_kind, inside, blocks = t
             notes.append("%s, the window's timeline (median / p99 ms):" % title)
             for stage, values in stages.items():
                 notes.append("  %-45s %7.3f / %7.3f" % (stage, percentile(values, 0.5),
                                                         percentile(values, 0.99)))
+            notes.append("  the five dearest blocks: own cost; the component's steps as above; "
+                         "handler (ms):")
+            for own_ms, detail, handler_ms in sorted(blocks, key=lambda b: -b[0])[:5]:
+                notes.append("    %7.3f; %s; %.3f" % (own_ms, " ".join("%.3f" % v for v in detail),
+                                                     handler_ms))
             notes.append("  UI messages between a handler's end and its request, per block:")
             for key, n in sorted(between.items(), key=lambda kv: -kv[1]):
                 notes.append("    %-43s %7.2f" % (key, n / max(w[3], 1)))

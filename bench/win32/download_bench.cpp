@@ -41,6 +41,12 @@ int Window(const std::string& port, bool display) {
         std::printf("handler %lld %lld\n", static_cast<long long>(run.handlerStartUs[i]),
                     static_cast<long long>(run.handlerEndUs[i]));
     }
+    for (size_t i = 0; i < run.componentUs.size(); ++i) {
+        const auto& us = run.componentUs[i];
+        std::printf("component %lld %lld %lld %lld\n", static_cast<long long>(us[0]),
+                    static_cast<long long>(us[1]), static_cast<long long>(us[2]),
+                    static_cast<long long>(us[3]));
+    }
     for (const UiSpan& span : Spans()) {
         std::printf("span %lld %lld %s %u\n", static_cast<long long>(span.startUs),
                     static_cast<long long>(span.endUs), span.window, span.message);

@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/win32/form1.h"
 #include "clock.h"
+#include "platform/reply_timeline.h"
 #include "support/scripted_dialogs.h"
 #include "ui_thread_spans.h"
 
@@ -37,6 +39,24 @@ bool RunLoopUntil(TForm1& form, Condition done, int timeoutMs) {
         }
     }
     return true;
+}
+
+// The component's stamps of each chunk, moved onto NowUs by the handler's start, which both
+// clocks saw.
+void AddComponentSteps(const platform::TReplyTimeline& timeline, WindowDownload& run) {
+    using platform::TReplyStep;
+    const size_t chunks = std::min(timeline.Chunks(), run.handlerStartUs.size());
+    for (size_t i = 0; i < chunks; ++i) {
+        const int64_t start = timeline.At(i, TReplyStep::HandlerStart);
+        std::array<int64_t, 4> us{};
+        const TReplyStep steps[] = {TReplyStep::ChunkRead, TReplyStep::ChunkPosted,
+                                    TReplyStep::UiTaken, TReplyStep::WriteReturned};
+        for (size_t k = 0; k < us.size(); ++k) {
+            const int64_t at = timeline.At(i, steps[k]);
+            us[k] = start != 0 && at != 0 ? run.handlerStartUs[i] + (at - start) / 1000 : 0;
+        }
+        run.componentUs.push_back(us);
+    }
 }
 
 std::string ButtonText(HWND button) {
@@ -91,6 +111,8 @@ WindowDownload DownloadWithTheWindow(const std::string& port, bool display, int 
         form, [] { return false; }, 300);
     ClearSpans();
 
+    platform::TReplyTimeline timeline(100'000);
+    platform::RecordReplyTimeline(&timeline);
     const double cpu0 = ProcessCpuMs();
     SendMessageW(form.Control(BitBtn4), BM_CLICK, 0, 0);
     const auto over = [&] { return form.Core().Exchange().LinkState == com::Idle; };
@@ -109,5 +131,8 @@ WindowDownload DownloadWithTheWindow(const std::string& port, bool display, int 
     }
     form.Core().Comm1.OnReceiveData = original;
     SendMessageW(form.Control(BitBtn1), BM_CLICK, 0, 0);
+    // Closed, so no chunk is on its way.
+    platform::RecordReplyTimeline(nullptr);
+    AddComponentSteps(timeline, run);
     return run;
 }
