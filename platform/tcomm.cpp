@@ -34,11 +34,12 @@ struct Line {
     bool writing = false;   // the writer is inside a block
     bool accepting = true;  // false once closing, and once a write has failed
     bool stopping = false;  // set by the close: the writer ends
+    int running = 0;        // threads that have not returned yet
+
     // A post can take long (under Wine it passes through wineserver), so it holds a lock of
     // its own: the handler it wakes must not wait for it to write the request.
     std::mutex postMutex;
     bool posting = true;  // false once closing: nothing is posted after it
-    int running = 0;      // threads that have not returned yet
 };
 
 // The chunk whose handler runs on this thread, for the timeline's stamp of its write.
