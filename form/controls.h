@@ -36,6 +36,9 @@ public:
     virtual void Memo1Add(std::string_view line) = 0;
     virtual void Memo1Clear() = 0;
     virtual std::string Memo1Text() const = 0;
+    // A chunk's handler has returned, its request written: the lines it added may now be laid
+    // out. Also after a handler that failed.
+    virtual void Memo1ReplyHandled() {}
 };
 
 }  // namespace form

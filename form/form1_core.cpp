@@ -17,9 +17,12 @@ TForm1Core::TForm1Core(IControls& controls, platform::IDialogs& dialogs,
       title_(platform::ApplicationTitle()),
       exchange_(*this) {
     Comm1.OnReceiveData = [this](platform::TComm* sender, const uint8_t* buffer, uint16_t length) {
-        // A box opened by the handler may run another chunk inside it.
-        const platform::TScopedValue<bool> answering(answeringReply_, true);
-        Guarded([&] { Comm1ReceiveData(sender, buffer, length); });
+        {
+            // A box opened by the handler may run another chunk inside it.
+            const platform::TScopedValue<bool> answering(answeringReply_, true);
+            Guarded([&] { Comm1ReceiveData(sender, buffer, length); });
+        }
+        controls_.Memo1ReplyHandled();
     };
     FormCreate();
 }

@@ -523,6 +523,10 @@ void TForm1::Memo1Add(std::string_view line) {
     }
 }
 
+void TForm1::Memo1ReplyHandled() {
+    memo_->ReplyHandled();
+}
+
 void TForm1::Memo1Clear() {
     memo_->Clear();
 }

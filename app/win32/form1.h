@@ -59,6 +59,7 @@ public:
     void SetIN_CMDText(const std::string& text) override;
     std::string ComboBox1Text() const override;
     void Memo1Add(std::string_view line) override;
+    void Memo1ReplyHandled() override;
     void Memo1Clear() override;
     std::string Memo1Text() const override;
 

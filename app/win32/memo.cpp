@@ -114,7 +114,17 @@ void TMemo::LinesAdd(std::string_view line) {
 
 void TMemo::LinesAddBeforeRequest(std::string_view line) {
     model_.Add(line);
-    ScheduleRangeUpdateAfterRequest();
+    // Even a timer, set here, passes through wineserver on the request's way.
+    if (!UpdatePending()) {
+        waitingForRequest_ = true;
+    }
+}
+
+void TMemo::ReplyHandled() {
+    if (waitingForRequest_) {
+        waitingForRequest_ = false;
+        ScheduleRangeUpdateAfterRequest();
+    }
 }
 
 void TMemo::Clear() {
@@ -245,6 +255,7 @@ size_t TMemo::MaxTop() const {
 // while it shows the end.
 void TMemo::UpdateScrollRange() {
     updatePosted_ = false;
+    waitingForRequest_ = false;
     if (updateTimerSet_) {
         KillTimer(window_, kRangeTimer);
         updateTimerSet_ = false;

@@ -43,6 +43,8 @@ public:
     // thread of its own, so the rows are measured and the view drawn a little later, once the
     // request is on the line, rather than in its way.
     void LinesAddBeforeRequest(std::string_view line);
+    // The reply's handler has returned: its lines are laid out a little later.
+    void ReplyHandled();
     void Clear();
     // The whole transcript, every line with its CR LF.
     const std::string& Text() const { return model_.Text().Bytes(); }
@@ -79,7 +81,7 @@ private:
     void PaintRow(HDC dc, const TRowSpan& row, const std::u16string& shown, int y);
     void ScheduleRangeUpdate();
     void ScheduleRangeUpdateAfterRequest();
-    bool UpdatePending() const { return updatePosted_ || updateTimerSet_; }
+    bool UpdatePending() const { return updatePosted_ || updateTimerSet_ || waitingForRequest_; }
     void UpdateScrollRange();
     void RedrawBar();
     // The bar as last drawn: its box, thumb and states.
@@ -109,6 +111,7 @@ private:
     size_t rowsInView_ = 1;
     bool updatePosted_ = false;
     bool updateTimerSet_ = false;
+    bool waitingForRequest_ = false;  // lines of a reply whose handler has not returned yet
     bool barTimerSet_ = false;
     SCROLLBARINFO barDrawn_{};
     bool dragging_ = false;

@@ -175,6 +175,7 @@ TEST_F(Win32Shell, LinesOfAReplyReachTheScrollRangeOnTheirOwnAndTheViewFollowsTh
     for (int i = 0; i < 200; ++i) {
         memo.LinesAddBeforeRequest("record " + std::to_string(i));
     }
+    memo.ReplyHandled();
     SCROLLINFO bar{};
     const bool laidOut = WaitFor(*form, [&] {
         bar = ScrollBarOf(Of(Memo1));
@@ -182,6 +183,20 @@ TEST_F(Win32Shell, LinesOfAReplyReachTheScrollRangeOnTheirOwnAndTheViewFollowsTh
     });
     EXPECT_TRUE(laidOut) << "range " << bar.nMax + 1 << ", position " << bar.nPos;
     EXPECT_EQ(memo.FirstVisibleLine(), static_cast<size_t>(bar.nPos));
+}
+
+// Nothing is set going for them, not even a timer, until the reply's handler has returned.
+TEST_F(Win32Shell, TheLinesOfAReplyWaitForItsHandlerToReturn) {
+    TMemo& memo = form->Transcript();
+    const SCROLLINFO empty = ScrollBarOf(Of(Memo1));
+    for (int i = 0; i < 100; ++i) {
+        memo.LinesAddBeforeRequest("record " + std::to_string(i));
+    }
+    Pump(*form);
+    EXPECT_EQ(ScrollBarOf(Of(Memo1)).nMax, empty.nMax) << "laid out before the handler returned";
+    form->Core().Comm1.OnReceiveData(&form->Core().Comm1, nullptr, 0);  // a handler returns
+    const bool laidOut = WaitFor(*form, [&] { return ScrollBarOf(Of(Memo1)).nMax + 1 == 100; });
+    EXPECT_TRUE(laidOut) << "range " << ScrollBarOf(Of(Memo1)).nMax + 1;
 }
 
 TEST_F(Win32Shell, ALineAddedDirectlyBringsTheWaitingLinesOfAReplyWithIt) {

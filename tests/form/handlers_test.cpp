@@ -63,11 +63,18 @@ TEST_F(FormCore, TheLinesOfAReplyAreAddedWhileItIsAnswered) {
     controls.onMemo1Add = [&](std::string_view line) {
         added.emplace_back(std::string(line), core.AnsweringReply());
     };
+    // Once each chunk's handler has returned, the shell is told, with every line it added.
+    std::vector<std::pair<size_t, bool>> handled;  // lines added by then, still answering
+    controls.onMemo1ReplyHandled = [&] {
+        handled.emplace_back(added.size(), core.AnsweringReply());
+    };
     core.Click(TButton::BitBtn4);
     EXPECT_FALSE(core.AnsweringReply());
     Receive(ShortReply(0x5A, 0, 10));
     Receive(DataReply(0x5A, 0, 9, "one|two"));
     EXPECT_FALSE(core.AnsweringReply());
+    ASSERT_EQ(handled.size(), 2u);
+    EXPECT_EQ(handled.back(), std::make_pair(added.size(), false));
 
     bool answeringAfterTheChunk = true;
     dialogs.saveAnswers.push_back(std::nullopt);
@@ -77,6 +84,8 @@ TEST_F(FormCore, TheLinesOfAReplyAreAddedWhileItIsAnswered) {
     };
     core.Click(TButton::BitBtn2);
     EXPECT_FALSE(answeringAfterTheChunk);
+    ASSERT_EQ(handled.size(), 3u) << "the chunk inside the box";
+    EXPECT_EQ(handled.back(), std::make_pair(added.size(), false));
     dialogs.whileShowing = nullptr;
     Receive(ShortReply(0x5A, 0, 9));
     EXPECT_FALSE(core.AnsweringReply());

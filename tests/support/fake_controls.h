@@ -50,6 +50,11 @@ public:
         memo.append(line);
         memo += "\r\n";
     }
+    void Memo1ReplyHandled() override {
+        if (onMemo1ReplyHandled) {
+            onMemo1ReplyHandled();
+        }
+    }
     void Memo1Clear() override { memo.clear(); }
     std::string Memo1Text() const override { return memo; }
 
@@ -65,4 +70,5 @@ public:
     std::string edit1, inCmd, comboBox1 = "COM1", memo;
     std::function<void()> onCheckBox1Changed;
     std::function<void(std::string_view)> onMemo1Add;
+    std::function<void()> onMemo1ReplyHandled;
 };
