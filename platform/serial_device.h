@@ -28,6 +28,9 @@ public:
         bool ok = true;    // false: the line failed or Interrupt() came
     };
 
+    // Called once on the reader thread, before its first read: a backend may raise the
+    // thread's priority, so that a chunk is handed on as soon as the driver has it.
+    virtual void ReaderStarted() {}
     // Waits without limit for a first byte, then returns one chunk of up to `size` bytes.
     virtual Transfer ReadChunk(uint8_t* buffer, size_t size) = 0;
     // Moves at most what the device takes at once, without waiting.

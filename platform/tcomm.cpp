@@ -89,6 +89,7 @@ void Returned(Line& line) {
 }
 
 void ReaderLoop(std::shared_ptr<Line> line) {
+    line->device->ReaderStarted();
     for (;;) {
         std::vector<uint8_t> chunk(TComm::ReadBufferSize);
         const ISerialDevice::Transfer got = line->device->ReadChunk(chunk.data(), chunk.size());

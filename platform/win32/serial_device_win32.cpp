@@ -118,6 +118,11 @@ public:
     Win32SerialDevice(HANDLE port, HANDLE stop) : port_(port), stop_(stop) {}
     bool Valid() const { return readOv_.Valid() && writeOv_.Valid() && direct_->ov.Valid(); }
 
+    // The reader only waits and hands on. Under Wine, at the normal priority, the p99 of a
+    // block's turnaround was about 0.4 ms longer.
+    void ReaderStarted() override {
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+    }
     Transfer ReadChunk(uint8_t* chunk, size_t size) override;
     size_t WriteNow(const uint8_t* data, size_t size) override;
     Transfer WriteSome(const uint8_t* data, size_t size) override {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/exceptions.h"
@@ -50,7 +51,10 @@ struct Driver {
     bool released = false;
     bool destroyed = false;
     int readCalls = 0;
-    size_t takesNow = 0;  // bytes the direct write takes
+    int readerStarts = 0;
+    int readsBeforeTheStart = -1;
+    std::thread::id starter, reader;  // the threads of the start and of the reads
+    size_t takesNow = 0;              // bytes the direct write takes
     bool writesFail = false;
     int writeCalls = 0;
     Bytes writtenNow;
@@ -78,9 +82,17 @@ public:
         d_->Change([&] { d_->destroyed = true; });
     }
 
+    void ReaderStarted() override {
+        d_->Change([&] {
+            ++d_->readerStarts;
+            d_->readsBeforeTheStart = d_->readCalls;
+            d_->starter = std::this_thread::get_id();
+        });
+    }
     Transfer ReadChunk(uint8_t* buffer, size_t size) override {
         std::unique_lock lock(d_->mutex);
         ++d_->readCalls;
+        d_->reader = std::this_thread::get_id();
         d_->changed.notify_all();
         d_->changed.wait(lock, [&] {
             return !d_->reads.empty() || d_->letGo || (d_->interrupted && !d_->keepsCancelledRead);
@@ -223,6 +235,22 @@ TEST_F(TCommCore, ChunksReadBeforeClosingAreDeliveredAfterItAlsoAfterTheNextOpen
     Feed(Current(), "reply two");
     ASSERT_TRUE(ui_.RunUntil([&] { return received_.size() >= 2; }, kWait));
     EXPECT_EQ(received_, (std::vector<Bytes>{Text("reply one"), Text("reply two")}));
+}
+
+// The backend may set the reader thread up (its priority, on Windows) before it reads.
+TEST_F(TCommCore, EachOpeningTellsTheDeviceOnceOnTheReaderThreadBeforeItsFirstRead) {
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening);
+        comm_.CommName = "COM7";
+        comm_.StartComm();
+        Driver& line = Current();
+        ASSERT_TRUE(line.WaitFor([&] { return line.readCalls >= 1; }));
+        comm_.StopComm();
+        EXPECT_EQ(line.readerStarts, 1);
+        EXPECT_EQ(line.readsBeforeTheStart, 0);
+        EXPECT_EQ(line.starter, line.reader);
+        EXPECT_NE(line.starter, std::this_thread::get_id());
+    }
 }
 
 TEST_F(TCommCore, BytesReadBeforeAFailedReadAreDeliveredAndTheReaderEnds) {
