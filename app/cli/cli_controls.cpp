@@ -51,6 +51,12 @@ void TCliControls::Memo1Add(std::string_view line) {
     }
 }
 
+void TCliControls::Memo1ReplyHandled() {
+    if (OnMemo1ReplyHandled) {
+        OnMemo1ReplyHandled();
+    }
+}
+
 void TCliControls::Memo1Clear() {}
 
 std::string TCliControls::Memo1Text() const {

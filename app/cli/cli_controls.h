@@ -20,6 +20,8 @@ public:
     std::function<void()> OnCheckBox1Changed;
     // Each line added to the transcript, without its CR LF.
     std::function<void(std::string_view line)> OnMemo1Add;
+    // A chunk's handler has returned, its request written.
+    std::function<void()> OnMemo1ReplyHandled;
 
     void SetComboBox1Text(std::string text) { comboBox1_ = std::move(text); }
     const std::string& Edit1Text() const { return edit1_; }
@@ -35,6 +37,7 @@ public:
     void SetIN_CMDText(const std::string& text) override;
     std::string ComboBox1Text() const override;
     void Memo1Add(std::string_view line) override;
+    void Memo1ReplyHandled() override;
     void Memo1Clear() override;
     // The shell never saves through the dialog, so it keeps no transcript to give.
     std::string Memo1Text() const override;

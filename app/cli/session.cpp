@@ -21,9 +21,6 @@ TCliSession::TCliSession(TCliLoop& loop) : loop_(loop) {
                                                   uint16_t length) {
         bytesReceived_ += length;
         received(sender, buffer, length);
-        if (afterReply_) {
-            afterReply_();
-        }
     };
 }
 
@@ -155,7 +152,7 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
             transcript.Flush();
         }
     };
-    afterReply_ = [&] { transcript.Flush(); };
+    controls_.OnMemo1ReplyHandled = [&] { transcript.Flush(); };
     const auto started = std::chrono::steady_clock::now();
     bytesReceived_ = 0;
     auto figures = [&](bool ended) {
@@ -185,7 +182,7 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
                          transcript.Error().has_value();
               });
     afterTick_ = nullptr;
-    afterReply_ = nullptr;
+    controls_.OnMemo1ReplyHandled = nullptr;
     controls_.OnMemo1Add = nullptr;
     transcript.Flush();
 

@@ -52,7 +52,6 @@ private:
     TCliDialogs dialogs_;
     TCliControls controls_;
     std::function<void()> afterTick_;
-    std::function<void()> afterReply_;  // once the handler of a chunk has returned
     uint64_t bytesReceived_ = 0;
     // Last: it is destroyed first, before what it uses.
     std::unique_ptr<form::TForm1Core> core_;

@@ -371,6 +371,38 @@ TEST_F(Cli, ProgressRedrawsOneLineOnATerminalAndEndsWithASummary) {
     EXPECT_EQ(ReadFile(dir / "track.TXT"), Expected());
 }
 
+// A reader at the other end of a pipe gets each block's lines while the download goes on.
+TEST_F(Cli, StandardOutputGetsTheRecordsOfEachBlockAsItComes) {
+    // A reply a fifth of a second after each request: the download takes many seconds.
+    StartSim({"--generate", "3000", "--block-bytes", "2000", "--late-ms", "200"});
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    CliProcess cli(dir, {"download", "--port", "COM1"}, {-1, pipe[1], -1});
+    ::close(pipe[1]);
+    ::fcntl(pipe[0], F_SETFL, O_NONBLOCK);
+    std::string out;
+    bool seenWhileRunning = false;
+    const bool seen = PollFor(
+        [&] {
+            const bool running = !cli.Wait(0);
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+                out.append(buffer, static_cast<size_t>(n));
+            // The start line, then at least one record.
+            if (Count(out, "\r\n") >= 2) {
+                seenWhileRunning = running;
+                return true;
+            }
+            return !running;
+        },
+        30000);
+    ::close(pipe[0]);
+    ASSERT_TRUE(seen);
+    EXPECT_TRUE(seenWhileRunning) << "the records came only at the end";
+    EXPECT_EQ(out.find("End... "), std::string::npos) << "the records came with the end line";
+    EXPECT_EQ(out.rfind("Start... ", 0), 0u);
+}
+
 TEST_F(Cli, NoProgressWhenStandardErrorIsAPipe) {
     StartSim({"--generate", "300", "--block-bytes", "600", "--late-ms", "100"});
     int pipe[2];
