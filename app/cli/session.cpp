@@ -184,7 +184,6 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     afterTick_ = nullptr;
     controls_.OnMemo1ReplyHandled = nullptr;
     controls_.OnMemo1Add = nullptr;
-    transcript.Flush();
 
     const bool ended = controls_.ButtonCaption(TButton::BitBtn4) == "Start";
     int code = kSuccess;
