@@ -2,16 +2,17 @@
 # win32-bench.sh [BUILD] [BLOCKS]: the Windows download benchmark. In a Wine session of its
 # own (BUILD/wine-bench), the simulated logger at full speed on a pty mapped as COM21; for
 # each record shape, the minimal overlapped client and then the real window ("Display"
-# ticked) download the same BLOCKS blocks (default 300), back to back. Prints the table of
+# ticked) download the same BLOCKS blocks (default 1,000), back to back. Prints the table of
 # bench_report.py; the exit status is 1 when a target is missed or a figure is missing.
 # Run it niced on a shared machine: nice -n 19 bench/win32/win32-bench.sh build-win64
 # With TRELVIK_BENCH_KEEP=FOLDER, the logs and outputs are kept there.
 # With TRELVIK_BENCH_PLAIN=1, the window also runs with "Display" unticked.
+# With TRELVIK_BENCH_SHAPES="wide ...", only those record shapes run (today wide line).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build-win64}" && pwd)
-blocks=${2:-300}
+blocks=${2:-1000}
 exe=$build/bench/win32/trelvik_win32_bench.exe
 sim=$build/tests/app-win32/native-logger-sim/logger-sim/trelvik-logger-sim
 prefix=$build/wine-bench
@@ -99,7 +100,8 @@ run() {  # run SHAPE WHO ARGS...
     stop_sim
 }
 
-for shape in today wide line; do
+shapes=${TRELVIK_BENCH_SHAPES:-today wide line}
+for shape in $shapes; do
     run "$shape" client client "$port"
     run "$shape" window window "$port"
     # TRELVIK_BENCH_PLAIN=1: the window once more with "Display" unticked, for the transcript's share.
@@ -108,4 +110,5 @@ for shape in today wide line; do
     fi
 done
 "$root/cmake/wine-run" "$prefix" "$exe" handoffs >"$work/handoffs.out" 2>&1 || true
-python3 "$here/bench_report.py" "$work" today wide line
+# shellcheck disable=SC2086
+python3 "$here/bench_report.py" "$work" $shapes
