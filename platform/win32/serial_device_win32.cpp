@@ -118,8 +118,8 @@ public:
     Win32SerialDevice(HANDLE port, HANDLE stop) : port_(port), stop_(stop) {}
     bool Valid() const { return readOv_.Valid() && writeOv_.Valid() && direct_->ov.Valid(); }
 
-    // The reader only waits and hands on. Under Wine, at the normal priority, the p99 of a
-    // block's turnaround was about 0.4 ms longer.
+    // The reader only waits and hands on, so its priority takes no time from the rest. Under
+    // Wine a chunk's wake-up came later at the normal priority in some runs, not in all.
     void ReaderStarted() override {
         SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
     }

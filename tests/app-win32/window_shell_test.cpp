@@ -192,7 +192,7 @@ TEST_F(Win32Shell, TheLinesOfAReplyWaitForItsHandlerToReturn) {
     for (int i = 0; i < 100; ++i) {
         memo.LinesAddBeforeRequest("record " + std::to_string(i));
     }
-    Pump(*form);
+    PumpFor(*form, 200);  // far past the 10 ms a timer set for them would take
     EXPECT_EQ(ScrollBarOf(Of(Memo1)).nMax, empty.nMax) << "laid out before the handler returned";
     form->Core().Comm1.OnReceiveData(&form->Core().Comm1, nullptr, 0);  // a handler returns
     const bool laidOut = WaitFor(*form, [&] { return ScrollBarOf(Of(Memo1)).nMax + 1 == 100; });
