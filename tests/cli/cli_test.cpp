@@ -131,14 +131,14 @@ TEST_F(Cli, OutputFileHoldsTheSameTranscriptAsStandardOutput) {
 }
 
 TEST_F(Cli, DeviceGivenByPathWorksLikeItsPortName) {
-    StartSim({"--generate", "321"});
+    StartSim({"--generate", "321", "--records-shape", "csv"});  // a record a fix
     auto cli = Run({"sum", "--port", sim->SlavePath()});
     EXPECT_EQ(cli->ExitCode(), 0) << cli->Err();
     EXPECT_EQ(cli->Out(), "321\n");
 }
 
 TEST_F(Cli, SumPrintsTheTotalAsEdit1ShowsIt) {
-    StartSim({"--generate", "321"});
+    StartSim({"--generate", "321", "--records-shape", "csv"});  // a record a fix
     auto cli = Run({"sum", "--port", "COM1"});
     EXPECT_EQ(cli->ExitCode(), 0) << cli->Err();
     EXPECT_EQ(cli->Out(), "321\n");
@@ -156,7 +156,7 @@ TEST_F(Cli, ClearLogWithYesErasesTheLog) {
 }
 
 TEST_F(Cli, ClearLogWithoutTerminalOrYesRefusesAndSendsNothing) {
-    StartSim({"--generate", "50"});
+    StartSim({"--generate", "50", "--records-shape", "csv"});
     auto cli = Run({"clear-log", "--port", "COM1"});
     EXPECT_EQ(cli->ExitCode(), 2);
     ExpectOneErrorLine(cli->Err(), "--yes");
@@ -166,7 +166,7 @@ TEST_F(Cli, ClearLogWithoutTerminalOrYesRefusesAndSendsNothing) {
 }
 
 TEST_F(Cli, ClearLogAsksTheWindowsQuestionOnATerminal) {
-    StartSim({"--generate", "50"});
+    StartSim({"--generate", "50", "--records-shape", "csv"});
     struct Case {
         std::string answer;
         int exitCode;
@@ -347,7 +347,8 @@ TEST_F(Cli, CtrlCStopsTheDownloadAndKeepsEveryBlockHandled) {
 }
 
 TEST_F(Cli, ProgressRedrawsOneLineOnATerminalAndEndsWithASummary) {
-    StartSim({"--generate", "300", "--block-bytes", "600", "--late-ms", "200"});
+    StartSim({"--generate", "300", "--records-shape", "csv", "--block-bytes", "600", "--late-ms",
+              "200"});
     Terminal terminal;
     CliProcess cli(dir, {"download", "--port", "COM1", "--capture", dir / "track.TXT"},
                    {-1, -1, terminal.Slave()});
@@ -440,7 +441,7 @@ TEST_F(Cli, PortsListsEachNameAndWhatItOpens) {
 }
 
 TEST_F(Cli, PortsLinkWritesTheLinkTheWindowReads) {
-    StartSim({"--generate", "77"});
+    StartSim({"--generate", "77", "--records-shape", "csv"});
     fs::remove(fs::path(ports.Folder()) / "COM3");
     auto link = Run({"ports", "link", "COM3", sim->SlavePath()});
     EXPECT_EQ(link->ExitCode(), 0) << link->Err();

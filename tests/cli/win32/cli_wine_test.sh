@@ -57,7 +57,7 @@ run_cli() {
         status=$?
 }
 
-start_sim --generate 300 --block-bytes 600
+start_sim --generate 150 --block-bytes 600  # a GGA and an RMC record each
 run_cli download --port "$port" --capture track --output saved.txt
 [ "$status" -eq 0 ] || fail "download exited $status: $(cat "$work/err.txt")"
 [ -s "$work/expected.TXT" ] || fail "the simulator wrote no expected capture"
