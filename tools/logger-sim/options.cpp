@@ -38,8 +38,8 @@ once the line can be opened.
   --link PATH            make PATH a symlink to the pty slave (removed at exit)
   --records FILE         track log: one record per line
   --generate N           generate N GPS fixes instead (default 500)
-  --records-shape SHAPE  what generated records look like: nmea (default), an RMC
-                         and a GGA sentence a fix, or csv, one older record a fix
+  --records-shape SHAPE  what generated records look like: nmea (default), a GGA
+                         and an RMC sentence a fix, or csv, one older record a fix
   --interval S           seconds between generated fixes, 1..60 (default 1)
   --seed S               seed for --generate and garbage (default 1)
   --block-bytes B        record bytes per block, 1..2032 (default 2000)
