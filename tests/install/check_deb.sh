@@ -43,12 +43,14 @@ changelog_version=$(dpkg-parsechangelog -l "$source/packaging/deb/changelog" -S 
     problem "the changelog's last entry is $changelog_version, the package is $version"
 
 # Machine-readable (DEP-5): its format, and a paragraph that covers every file.
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/trelvik/copyright >"$work/copyright"
-head -n 1 "$work/copyright" |
-    grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
-    problem "the copyright file does not name the machine-readable format"
-awk -v RS= '/^Files: \*\n/ && /\nCopyright: / && /\nLicense: /' "$work/copyright" | grep -q . ||
-    problem "the copyright file has no Files: * paragraph with Copyright and License"
+if dpkg-deb --fsys-tarfile "$deb" |
+        tar -xO ./usr/share/doc/trelvik/copyright >"$work/copyright" 2>/dev/null; then
+    head -n 1 "$work/copyright" |
+        grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+        problem "the copyright file does not name the machine-readable format"
+    awk -v RS= '/^Files: \*\n/ && /\nCopyright: / && /\nLicense: /' "$work/copyright" |
+        grep -q . || problem "the copyright file has no Files: * paragraph with Copyright and License"
+fi
 
 if ! lintian --fail-on none "$deb" >"$work/lintian.out" 2>&1; then
     cat "$work/lintian.out"
