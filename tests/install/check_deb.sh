@@ -49,7 +49,8 @@ if dpkg-deb --fsys-tarfile "$deb" |
         grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
         problem "the copyright file does not name the machine-readable format"
     awk -v RS= '/^Files: \*\n/ && /\nCopyright: / && /\nLicense: /' "$work/copyright" |
-        grep -q . || problem "the copyright file has no Files: * paragraph with Copyright and License"
+        grep -q . ||
+        problem "the copyright file has no Files: * paragraph with Copyright and License"
 fi
 
 if ! lintian --fail-on none "$deb" >"$work/lintian.out" 2>&1; then

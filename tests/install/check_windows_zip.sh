@@ -60,7 +60,7 @@ window)
     DISPLAY=$(cat "$prefix.display")
     "$root/cmake/wine-run" "$prefix" "$folder/trelvik.exe" &
     runner=$!
-    trap 'kill $(pgrep -P $runner) $runner 2>/dev/null || true' EXIT
+    trap 'kill $(pgrep -P "$runner") "$runner" 2>/dev/null || true' EXIT
 
     # Other programs of the session show windows of the same title: this one is ours when its
     # process is the runner or the runner's child.
@@ -68,14 +68,15 @@ window)
         local window pid
         for window in $(xdotool search --onlyvisible --name '^Trelvik V1\.02$' 2>/dev/null); do
             pid=$(xdotool getwindowpid "$window" 2>/dev/null) || continue
-            if [ "$pid" = $runner ] || [ "$(ps -o ppid= -p "$pid" | tr -d ' ')" = $runner ]; then
+            if [ "$pid" = "$runner" ] ||
+                    [ "$(ps -o ppid= -p "$pid" | tr -d ' ')" = "$runner" ]; then
                 echo "$window"
                 return 0
             fi
         done
         return 1
     }
-    ended() { ! kill -0 $runner 2>/dev/null; }
+    ended() { ! kill -0 "$runner" 2>/dev/null; }
     window=""
     shown_or_ended() {
         window=$(our_window) || ended
@@ -87,7 +88,7 @@ window)
     "$here/close_x_window.py" "$window" || fail "the window could not be asked to close"
     until_true 60 ended || fail "trelvik.exe still runs 60 s after its window was closed"
     status=0
-    wait $runner || status=$?
+    wait "$runner" || status=$?
     trap - EXIT
     [ $status -eq 0 ] || fail "trelvik.exe ended with status $status"
     ;;
