@@ -172,7 +172,9 @@ TEST_F(Cli, ClearLogAsksTheWindowsQuestionOnATerminal) {
         int exitCode;
         std::string total;
     };
-    for (const Case& c : {Case{"n\n", 1, "50\n"}, Case{"\n", 0, "0\n"}}) {
+    // Enter alone is No: the question erases the log.
+    for (const Case& c : {Case{"n\n", 1, "50\n"}, Case{"\n", 1, "50\n"}, Case{"maybe\n", 1, "50\n"},
+                          Case{"y\n", 0, "0\n"}}) {
         SCOPED_TRACE("answer \"" + c.answer + "\"");
         Terminal terminal;
         CliProcess cli(dir, {"clear-log", "--port", "COM1"},
@@ -180,7 +182,7 @@ TEST_F(Cli, ClearLogAsksTheWindowsQuestionOnATerminal) {
         terminal.CloseSlave();
         ASSERT_TRUE(PollFor(
             [&] {
-                return terminal.Seen().find("Notice: Readlly Clear Track Log? [Y/n] ") !=
+                return terminal.Seen().find("Notice: Readlly Clear Track Log? [y/N] ") !=
                        std::string::npos;
             },
             20000))
@@ -463,8 +465,13 @@ TEST_F(Cli, UsageErrorsAreOneLineAndExitTwo) {
         {"download"},
         {"download", "--port", "COM1", "--bogus"},
         {"sum", "--port", "LPT1"},
-        {"sum", "--port", "com1"},
         {"sum", "--port", "COM0"},
+        {"sum", "--port", "COM01"},
+        {"sum", "--port", "COM33"},
+        {"sum", "--port", "com40"},
+        {"download", "--port", "COM1", "--capture", "-"},
+        {"download", "--port", "COM1", "-c", "same", "-o", "same.TXT"},
+        {"download", "--port", "COM1", "-q", "-v"},
     };
     for (const auto& args : cases) {
         std::string joined;

@@ -83,15 +83,17 @@ bool Answer(const std::string& typed) {
     return yes;
 }
 
-TEST(AskOnTerminal, YesIsTheDefaultAndEndOfInputIsNo) {
-    EXPECT_TRUE(Answer("\n"));
-    EXPECT_TRUE(Answer("y\n"));
-    EXPECT_TRUE(Answer(" YES \n"));
-    EXPECT_FALSE(Answer("n\n"));
-    EXPECT_FALSE(Answer("No\n"));
-    EXPECT_FALSE(Answer(""));
-    EXPECT_TRUE(Answer("maybe\ny\n"));  // asks again
-    EXPECT_FALSE(Answer("maybe\n"));
+TEST(AskOnTerminal, NoIsTheDefaultAndOnlyYesErases) {
+    struct Case {
+        const char* typed;
+        bool yes;
+    };
+    for (const Case& c :
+         {Case{"y\n", true}, Case{" YES \n", true}, Case{"Y", true}, Case{"\n", false},
+          Case{"", false}, Case{"n\n", false}, Case{"No\n", false}, Case{"maybe\ny\n", false},
+          Case{"yeah\n", false}, Case{"\ny\n", false}}) {
+        EXPECT_EQ(Answer(c.typed), c.yes) << '"' << c.typed << '"';
+    }
 }
 
 TEST(CliLoop, RunsPostedWorkInOrderAndTicksWhileFlooded) {
