@@ -12,8 +12,11 @@ namespace cli {
 // when nothing shows.
 std::string OpenFailureReason(const std::string& name);
 
-// Whether the line this process has open for `name` was hung up (a pulled adapter, a peer
-// that closed its end). Asked before the port is closed.
-bool LineHungUp(const std::string& name);
+// The device that `name` opened, taken right after the opening: its link may go with it.
+std::string OpenedDevice(const std::string& name);
+
+// Whether the line this process has open on `device` (from OpenedDevice) was hung up: a
+// pulled adapter, a peer that closed its end. Asked before the port is closed.
+bool LineHungUp(const std::string& device);
 
 }  // namespace cli

@@ -52,11 +52,14 @@ void TCliSession::ReleasePortNow() {
 bool TCliSession::Open(const std::string& port) {
     controls_.SetComboBox1Text(port);
     core_->Click(TButton::BitBtn1);
+    // Named as it was at the opening: a device that goes away can take its link along.
+    described_ = DescribePort(port);
     if (controls_.ButtonCaption(TButton::BitBtn1) == "Close") {
+        openedDevice_ = OpenedDevice(port);
         return true;
     }
     // The window's text, then what the system shows of the reason.
-    std::string message = "cannot open " + DescribePort(port) + ": " +
+    std::string message = "cannot open " + described_ + ": " +
                           dialogs_.TakeError().value_or("Error opening serial port.");
     if (const std::string reason = OpenFailureReason(port); !reason.empty()) {
         message += " (" + reason + ")";
@@ -78,8 +81,8 @@ void TCliSession::Tick() {
     }
 }
 
-void TCliSession::FailNoAnswer(const std::string& port) {
-    Fail("no answer from the logger on " + DescribePort(port) + ": Error!");
+void TCliSession::FailNoAnswer() {
+    Fail("no answer from the logger on " + described_ + ": Error!");
 }
 
 int TCliSession::Sum(const std::string& port) {
@@ -93,7 +96,7 @@ int TCliSession::Sum(const std::string& port) {
         return kInterrupted;
     }
     if (NoAnswer()) {
-        FailNoAnswer(port);
+        FailNoAnswer();
         return kNoAnswer;
     }
     std::printf("%s\n", controls_.Edit1Text().c_str());
@@ -130,10 +133,10 @@ int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask) {
         return PrintedToStandardOutput() ? kSuccess : kFileError;
     }
     if (NoAnswer()) {
-        FailNoAnswer(port);
+        FailNoAnswer();
         return kNoAnswer;
     }
-    Fail("the logger did not confirm the clearing on " + DescribePort(port));
+    Fail("the logger did not confirm the clearing on " + described_);
     return kStopped;
 }
 
@@ -271,12 +274,12 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     } else if (ended && NoAnswer()) {
         code = kNoAnswer;
         outcome = "no answer";
-        message = "no answer from the logger on " + DescribePort(port) + ": Error!";
+        message = "no answer from the logger on " + described_ + ": Error!";
     } else if (!ended) {
         code = kStopped;
         outcome = "stopped without the end line";
-        message = "the download from " + DescribePort(port) + " stopped without its end line: " +
-                  (LineHungUp(port) ? "the line was hung up" : "the logger fell silent");
+        message = "the download from " + described_ + " stopped without its end line: " +
+                  (LineHungUp(openedDevice_) ? "the line was hung up" : "the logger fell silent");
     }
     Close();
     // Whatever the outcome, the bytes so far are what "Save" would write now.

@@ -52,7 +52,7 @@ private:
     void Close();
     void Tick();
     bool NoAnswer() const { return controls_.Edit1Text() == "Error!"; }
-    void FailNoAnswer(const std::string& port);
+    void FailNoAnswer();
     // Flushes standard output; false with the error line when it failed.
     bool PrintedToStandardOutput();
     // "; what came is kept in A, B stays as it was" for the files a failed download leaves.
@@ -63,6 +63,8 @@ private:
     TCliControls controls_;
     std::function<void()> afterTick_;
     uint64_t bytesReceived_ = 0;
+    std::string described_;     // the port and its device, as at the last opening
+    std::string openedDevice_;  // what LineHungUp asks about
     // Last: it is destroyed first, before what it uses.
     std::unique_ptr<form::TForm1Core> core_;
 };

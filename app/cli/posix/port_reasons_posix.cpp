@@ -17,16 +17,23 @@ std::string OpenFailureReason(const std::string& name) {
     return device.empty() ? std::string() : OpenFailureText(LearnDeviceFacts(device));
 }
 
-bool LineHungUp(const std::string& name) {
+std::string OpenedDevice(const std::string& name) {
     std::error_code ec;
     const fs::path device = fs::canonical(platform::DevicePathForPort(name), ec);
-    if (ec) {
-        return true;  // the device went away: a pulled adapter, a closed pseudo-terminal
+    return ec ? std::string() : device.string();
+}
+
+bool LineHungUp(const std::string& openedDevice) {
+    if (openedDevice.empty()) {
+        return false;
     }
-    // Our own descriptor for the device tells whether its line is still up.
+    std::error_code ec;
+    // Our own descriptor for the device tells whether its line is still up, also once its
+    // node is gone.
     for (const auto& fd : fs::directory_iterator("/proc/self/fd", ec)) {
         std::error_code linkError;
-        if (fs::read_symlink(fd.path(), linkError) != device || linkError) {
+        const std::string target = fs::read_symlink(fd.path(), linkError).string();
+        if (linkError || (target != openedDevice && target != openedDevice + " (deleted)")) {
             continue;
         }
         pollfd p{};

@@ -37,7 +37,9 @@ const char* DeviceState(const std::string& path, const TUartProbe& probe) {
     if (!S_ISCHR(st.st_mode)) {
         return "not a device";
     }
-    return probe(path).value_or(true) ? "present" : "no UART";
+    std::error_code ec;
+    const fs::path device = fs::canonical(path, ec);
+    return probe(ec ? path : device.string()).value_or(true) ? "present" : "no UART";
 }
 
 }  // namespace

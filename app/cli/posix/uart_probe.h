@@ -10,7 +10,7 @@
 
 namespace cli {
 
-// For a device path (links followed): true or false for a /dev/ttyS*, nothing for others.
+// For a device's path, links followed: true or false for a /dev/ttyS*, nothing for others.
 using TUartProbe = std::function<std::optional<bool>(const std::string& device)>;
 
 // Reads `sysClassTty`/ttySn/type: the port type, 0 when the kernel knows no UART there.

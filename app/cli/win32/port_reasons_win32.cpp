@@ -15,6 +15,10 @@ std::string OpenFailureReason(const std::string& name) {
     return {};
 }
 
+std::string OpenedDevice(const std::string& name) {
+    return name;
+}
+
 bool LineHungUp(const std::string&) {
     return false;
 }
