@@ -492,9 +492,13 @@ TEST_F(Cli, UsageErrorsAreOneLineAndExitTwo) {
 TEST_F(Cli, HelpShowsTheExitCodesAndVersionTheRelease) {
     auto help = Run({"--help"});
     EXPECT_EQ(help->ExitCode(), 0);
-    for (const char* line : {"download", "clear-log", "  130  interrupted", "  3    the port",
-                             "  6    stopped midway"})
+    for (const char* line : {"download", "clear-log", "  128+n  ended by signal n", "130 Ctrl+C",
+                             "143 SIGTERM", "  3    the port", "  6    stopped midway",
+                             "standard output (also a closed\n       pipe)"})
         EXPECT_NE(help->Out().find(line), std::string::npos) << line;
+    auto download = Run({"download", "--help"});
+    for (const char* line : {"--quiet", "--verbose", "  128+n  ended by signal n"})
+        EXPECT_NE(download->Out().find(line), std::string::npos) << line;
     auto version = Run({"--version"});
     EXPECT_EQ(version->ExitCode(), 0);
     EXPECT_EQ(version->Out(), "trelvik-cli 1.02\n");
