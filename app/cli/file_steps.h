@@ -9,8 +9,12 @@ namespace cli {
 
 enum class TFileKind { None, Regular, Other };
 
-// What `path` names now, following links.
+// What `path` names now, following links. The system's own names (/dev, /proc) are Other.
 TFileKind KindOfFile(const std::string& path);
+
+// The file that `path` leads to, links followed, so that a rename replaces the file rather
+// than the link; `path` itself where there is nothing to follow.
+std::string FileBehind(const std::string& path);
 
 // Creates `path` empty for us, unless something has that name already; false then, or when it
 // cannot.

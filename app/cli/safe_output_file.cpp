@@ -26,20 +26,24 @@ std::string TSafeOutputFile::SideName(const std::string& path, int n) {
 }
 
 TSafeOutputFile::TSafeOutputFile(std::string path, TPlacement placement)
-    : path_(std::move(path)), writePath_(path_) {
+    : path_(std::move(path)), target_(path_), writePath_(path_) {
     const TFileKind kind = KindOfFile(path_);
     if (kind == TFileKind::Other ||
         (kind == TFileKind::None && placement == TPlacement::BesideAnExistingFile)) {
         return;
     }
+    if (kind == TFileKind::Regular) {
+        target_ = FileBehind(path_);
+    }
     for (int n = 1; n <= kSideNameTries; ++n) {
-        if (CreateNewFile(SideName(path_, n))) {
-            writePath_ = SideName(path_, n);
+        if (CreateNewFile(SideName(target_, n))) {
+            writePath_ = SideName(target_, n);
+            created_ = true;
             return;
         }
     }
     // No name could be made there: the first one fails again when written, with its text.
-    writePath_ = SideName(path_, 1);
+    writePath_ = SideName(target_, 1);
 }
 
 std::optional<std::string> TSafeOutputFile::Commit() {
@@ -53,7 +57,7 @@ std::optional<std::string> TSafeOutputFile::Commit() {
     if (!Beside()) {
         return std::nullopt;
     }
-    if (auto error = RenameOver(writePath_, path_)) {
+    if (auto error = RenameOver(writePath_, target_)) {
         return error;
     }
     writePath_ = path_;
@@ -61,7 +65,7 @@ std::optional<std::string> TSafeOutputFile::Commit() {
 }
 
 void TSafeOutputFile::Discard() {
-    if (Beside()) {
+    if (Beside() && created_) {
         RemoveFile(writePath_);
         writePath_ = path_;
     }

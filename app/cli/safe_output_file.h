@@ -34,7 +34,9 @@ public:
 
 private:
     std::string path_;
+    std::string target_;  // what Commit() renames over: the file behind a link
     std::string writePath_;
+    bool created_ = false;  // the file beside is ours to remove
 };
 
 }  // namespace cli

@@ -201,6 +201,17 @@ TEST(SafeOutputFile, WritesANewNameOrADeviceInPlace) {
     cli::TSafeOutputFile device("/dev/null");
     EXPECT_FALSE(device.Beside());
     EXPECT_EQ(device.Commit(), std::nullopt);
+    // The system's names are written in place, whatever they lead to.
+    EXPECT_FALSE(cli::TSafeOutputFile("/dev/stdout").Beside());
+    // A link: the file behind it is replaced, the link stays.
+    WriteFile(dir / "real.txt", "old");
+    fs::create_symlink(dir / "real.txt", dir / "link.txt");
+    cli::TSafeOutputFile linked(dir / "link.txt");
+    EXPECT_EQ(linked.WritePath(), dir / "real.partial.txt");
+    WriteFile(linked.WritePath(), "new");
+    EXPECT_EQ(linked.Commit(), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(ReadFile(dir / "real.txt"), "new");
     // Asked to, a new name is written beside too, as an export does.
     cli::TSafeOutputFile beside(dir / "new.gpx", cli::TSafeOutputFile::TPlacement::AlwaysBeside);
     EXPECT_EQ(beside.WritePath(), dir / "new.partial.gpx");

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -36,11 +37,27 @@ std::optional<std::string> FlushDescriptor(const char* path, int flags) {
 }  // namespace
 
 TFileKind KindOfFile(const std::string& path) {
+    // /dev/stdout, /proc/self/fd/1: written in place, never renamed over.
+    for (const char* system : {"/dev/", "/proc/"}) {
+        if (path.rfind(system, 0) == 0) {
+            return TFileKind::Other;
+        }
+    }
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         return TFileKind::None;
     }
     return S_ISREG(st.st_mode) ? TFileKind::Regular : TFileKind::Other;
+}
+
+std::string FileBehind(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return path;
+    }
+    std::string behind = resolved;
+    std::free(resolved);
+    return behind;
 }
 
 bool CreateNewFile(const std::string& path) {

@@ -45,6 +45,10 @@ TFileKind KindOfFile(const std::string& path) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? TFileKind::Other : TFileKind::Regular;
 }
 
+std::string FileBehind(const std::string& path) {
+    return path;  // links are rare on Windows, and MoveFileEx replaces a link's target
+}
+
 bool CreateNewFile(const std::string& path) {
     const HANDLE file = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
