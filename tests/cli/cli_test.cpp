@@ -499,6 +499,18 @@ TEST_F(Cli, HelpShowsTheExitCodesAndVersionTheRelease) {
     auto download = Run({"download", "--help"});
     for (const char* line : {"--quiet", "--verbose", "  128+n  ended by signal n"})
         EXPECT_NE(download->Out().find(line), std::string::npos) << line;
+    // The help speaks the user's words, not the code's.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 {"sum", "--help"},
+                                                 {"download", "--help"},
+                                                 {"ports", "--help"},
+                                                 {"ports", "link", "--help"},
+                                                 {"clear-log", "--help"}}) {
+        const std::string text = Run(args)->Out();
+        SCOPED_TRACE(args[0]);
+        for (const char* slip : {"Edit1", "this shell", "or or "})
+            EXPECT_EQ(text.find(slip), std::string::npos) << slip << " in " << text;
+    }
     auto version = Run({"--version"});
     EXPECT_EQ(version->ExitCode(), 0);
     EXPECT_EQ(version->Out(), "trelvik-cli 1.02\n");
