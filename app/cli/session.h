@@ -7,10 +7,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/cli/cli_controls.h"
 #include "app/cli/cli_dialogs.h"
 #include "app/cli/cli_loop.h"
+#include "app/cli/safe_output_file.h"
 #include "app/cli/transcript_sink.h"
 #include "form/form1_core.h"
 
@@ -19,9 +21,10 @@ namespace cli {
 class TCliSession {
 public:
     struct TDownloadOptions {
-        std::optional<std::string> capture;  // the name confirmed for "SaveToFile"
+        std::optional<std::string> capture;  // the name given for "SaveToFile"
         bool progress = false;               // the line on standard error
         bool progressSharesOutput = false;   // standard output is that terminal too
+        bool summary = false;                // the summary line, also without the progress
     };
 
     // `loop` must outlive the session.
@@ -34,6 +37,9 @@ public:
     const std::string& ProgramName() const { return core_->ApplicationTitle(); }
     // One line on standard error: "trelvik-cli: message".
     void Fail(const std::string& message);
+    // Gives the port back at once, from any thread, as Close does: for a signal that comes
+    // while the session waits on the terminal, or a second one.
+    void ReleasePortNow();
 
     int Sum(const std::string& port);
     int Download(const std::string& port, ITranscriptSink& transcript,
@@ -46,13 +52,19 @@ private:
     void Close();
     void Tick();
     bool NoAnswer() const { return controls_.Edit1Text() == "Error!"; }
-    void FailNoAnswer(const std::string& port);
+    void FailNoAnswer();
+    // Flushes standard output; false with the error line when it failed.
+    bool PrintedToStandardOutput();
+    // "; what came is kept in A, B stays as it was" for the files a failed download leaves.
+    static std::string KeptFilesText(const std::vector<TSafeOutputFile*>& files, bool anyBlock);
 
     TCliLoop& loop_;
     TCliDialogs dialogs_;
     TCliControls controls_;
     std::function<void()> afterTick_;
     uint64_t bytesReceived_ = 0;
+    std::string described_;     // the port and its device, as at the last opening
+    std::string openedDevice_;  // what LineHungUp asks about
     // Last: it is destroyed first, before what it uses.
     std::unique_ptr<form::TForm1Core> core_;
 };
