@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,6 +79,15 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // One group of messages each; no value sends the message on to DefWindowProc.
+    std::optional<LRESULT> OnUpdateMessage(UINT message, WPARAM wParam);
+    std::optional<LRESULT> OnDrawMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> OnTextMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> OnMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> OnGetObject(WPARAM wParam, LPARAM lParam);
+    void OnButtonDown(POINT at, bool shift);
+    void OnDoubleClick(POINT at);
     void Paint();
     void PaintRow(HDC dc, const TRowSpan& row, const std::u16string& shown, int y);
     void ScheduleRangeUpdate();
