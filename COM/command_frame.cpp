@@ -11,20 +11,21 @@ void TCommandFramer::SendCommand(std::span<const uint8_t> payload) {
         return;
     }
     const size_t n = payload.size();
-    const auto length = static_cast<uint16_t>(n + 8);
-    TxFrame[0] = 0x40;
-    TxFrame[1] = 0x40;
-    TxFrame[2] = static_cast<uint8_t>(length >> 8);
-    TxFrame[3] = static_cast<uint8_t>(length & 0xFF);
-    std::copy(payload.begin(), payload.end(), TxFrame.begin() + 4);
+    const auto length = static_cast<uint16_t>(n + kCommandOverhead);
+    TxFrame[0] = kCommandOpening;
+    TxFrame[1] = kCommandOpening;
+    TxFrame[kLengthFieldOffset] = static_cast<uint8_t>(length >> 8);
+    TxFrame[kLengthFieldOffset + 1] = static_cast<uint8_t>(length & 0xFF);
+    std::copy(payload.begin(), payload.end(), TxFrame.begin() + kPayloadOffset);
+    size_t at = kPayloadOffset + n;  // the CRC covers everything before it
     uint16_t crc = kCrcInit;
-    for (size_t i = 0; i < 4 + n; ++i) {
+    for (size_t i = 0; i < at; ++i) {
         crc = CrcStep(crc, TxFrame[i]);
     }
-    TxFrame[4 + n] = static_cast<uint8_t>(crc >> 8);
-    TxFrame[5 + n] = static_cast<uint8_t>(crc & 0xFF);
-    TxFrame[6 + n] = 0x0D;
-    TxFrame[7 + n] = 0x0A;
+    TxFrame[at++] = static_cast<uint8_t>(crc >> 8);
+    TxFrame[at++] = static_cast<uint8_t>(crc & 0xFF);
+    TxFrame[at++] = kFrameCr;
+    TxFrame[at] = kFrameLf;
     host_.CommWrite(TxFrame.data(), length);
 }
 

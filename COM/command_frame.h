@@ -8,12 +8,15 @@
 #include <cstdint>
 #include <span>
 
+#include "COM/frame_layout.h"
 #include "COM/link_host.h"
 
 namespace com {
 
+inline constexpr uint8_t kCommandOpening = 0x40;  // each of the two opening bytes
+inline constexpr size_t kCommandOverhead = 8;     // opening pair, length, CRC and CR LF
 inline constexpr size_t kTxFrameSize = 2050;
-inline constexpr size_t kMaxPayload = kTxFrameSize - 8;
+inline constexpr size_t kMaxPayload = kTxFrameSize - kCommandOverhead;
 
 class TCommandFramer {
 public:

@@ -7,6 +7,7 @@ namespace com {
 
 namespace {
 
+// "Readlly" is the logger program's own spelling, which users know; it is kept on purpose.
 const char* const kClearLogQuestion = "Readlly Clear Track Log?";
 const char* const kClearLogTitle = "Notice";
 
@@ -25,13 +26,13 @@ int32_t LittleEndian32(const TExchange& x, uint16_t r, uint16_t k) {
 
 }  // namespace
 
-void TExchange::SendLogRequest(uint8_t flagHigh, uint8_t flagLow) {
-    const std::array<uint8_t, 5> payload{kLogCommand, ReplyTag, BlockSeq, flagHigh, flagLow};
+void TExchange::SendLogRequest(TRequestFlags flags) {
+    const std::array<uint8_t, 5> payload{kLogCommand, ReplyTag, BlockSeq, flags.high, flags.low};
     framer_.SendCommand(payload);
 }
 
 void TExchange::StartFirstRequest(TPendingOp op) {
-    SendLogRequest(0x00, 0x00);
+    SendLogRequest(kReadFlags);
     PendingOp = op;
     LinkState = RequestSent;
     ReplyTimer = kFirstReplyTicks;
@@ -67,9 +68,9 @@ void TExchange::BitBtn7Click() {
 }
 
 void TExchange::TakeLogFields(uint16_t r) {
-    ReplyTag = FrameByte(r, 5);
-    LastBlock = FrameByte(r, 6);
-    ReportedTotal = BigEndian32(*this, r, 7);
+    ReplyTag = FrameByte(r, kTagOffset);
+    LastBlock = FrameByte(r, kBlockOffset);
+    ReportedTotal = BigEndian32(*this, r, kTotalOffset);
     host_.SetEdit1Text(std::to_string(ReportedTotal));
 }
 
@@ -80,7 +81,7 @@ void TExchange::HandleReply(const uint8_t* buffer, size_t bufferLength) {
         return;
     }
     const uint16_t length = rx_.Word(r);
-    const uint8_t command = FrameByte(r, 4);
+    const uint8_t command = FrameByte(r, kPayloadOffset);
     const bool logReply = command == kLogCommand && length >= kShortReplyLength;
     switch (LinkState) {
         case RequestSent:
@@ -120,7 +121,7 @@ void TExchange::HandleFirstReply(uint16_t r) {
             break;
         case OpClearLog:
             ++BlockSeq;
-            SendLogRequest(0xFF, 0xFF);
+            SendLogRequest(kClearFlags);
             LinkState = ClearLogSent;
             ReplyTimer = kNextReplyTicks;
             break;
@@ -131,8 +132,8 @@ void TExchange::HandleFirstReply(uint16_t r) {
 }
 
 void TExchange::HandleTestReply(uint16_t r) {
-    host_.Memo1Add("Offset:" + std::to_string(LittleEndian32(*this, r, 5)) + "||" +
-                   "Count:" + std::to_string(LittleEndian32(*this, r, 9)));
+    host_.Memo1Add("Offset:" + std::to_string(LittleEndian32(*this, r, kTestOffsetField)) + "||" +
+                   "Count:" + std::to_string(LittleEndian32(*this, r, kTestCountField)));
 }
 
 void TExchange::ReplyTick() {
@@ -144,7 +145,7 @@ void TExchange::ReplyTick() {
     }
     switch (LinkState) {
         case RequestSent:
-            SendLogRequest(0x00, 0x00);
+            SendLogRequest(kReadFlags);
             LinkState = RequestResent;
             ReplyTimer = kNextReplyTicks;
             break;

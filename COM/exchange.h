@@ -38,10 +38,31 @@ enum TPendingOp : uint8_t { OpStart = 0, OpGetSum = 1, OpClearLog = 2 };
 inline constexpr uint16_t kFirstReplyTicks = 12;  // first reply of a command, and the test
 inline constexpr uint16_t kNextReplyTicks = 30;   // every other reply
 
-inline constexpr uint8_t kLogCommand = 0x90;
-inline constexpr uint8_t kTestCommand = 0x17;
+inline constexpr uint8_t kLogCommand = 0x90;       // the command byte of log requests and replies
+inline constexpr uint8_t kTestCommand = 0x17;      // the command byte of the test and its replies
 inline constexpr uint16_t kShortReplyLength = 15;  // a log reply that carries no records
 inline constexpr uint16_t kTestReplyLength = 17;   // holds Offset and Count at offsets 5..12
+
+// The two flag bytes that end a log request (0x90, tag, counter, high, low).
+struct TRequestFlags {
+    uint8_t high;
+    uint8_t low;
+};
+inline constexpr TRequestFlags kReadFlags{0x00, 0x00};       // send the next block
+inline constexpr TRequestFlags kClearFlags{0xFF, 0xFF};      // erase the track log
+inline constexpr TRequestFlags kLastBlockFlags{0x00, 0x04};  // the block number matched ours
+
+// Frame offsets of a log reply, counted from its first 0x24.
+inline constexpr uint16_t kTagOffset = 5;       // the tag, sent back in every log request
+inline constexpr uint16_t kBlockOffset = 6;     // the logger's block number
+inline constexpr uint16_t kTotalOffset = 7;     // the total, 4 bytes, high byte first
+inline constexpr uint16_t kRecordsOffset = 11;  // a data reply's first record byte
+// What follows the records: the last payload byte, the two check bytes and CR LF.
+inline constexpr uint16_t kBytesAfterRecords = 5;
+
+// Frame offsets of a test reply, each field 4 bytes, low byte first.
+inline constexpr uint16_t kTestOffsetField = 5;  // Offset
+inline constexpr uint16_t kTestCountField = 9;   // Count
 
 class TExchange {
 public:
@@ -59,7 +80,10 @@ public:
     void ReplyTick();
 
     // Frame offset k of the reply whose length field FindReply found at `r`.
-    uint8_t FrameByte(uint16_t r, uint16_t k) const { return rx_.RxBuffer[r + k - 2]; }
+    const uint8_t* FrameAt(uint16_t r, uint16_t k) const {
+        return &rx_.RxBuffer[r + k - kLengthFieldOffset];
+    }
+    uint8_t FrameByte(uint16_t r, uint16_t k) const { return *FrameAt(r, k); }
 
     TLinkState LinkState = Idle;
     uint16_t ReplyTimer = 0;
@@ -72,7 +96,7 @@ public:
     const TReplyBuffer& Rx() const { return rx_; }
 
 private:
-    void SendLogRequest(uint8_t flagHigh, uint8_t flagLow);
+    void SendLogRequest(TRequestFlags flags);
     void StartFirstRequest(TPendingOp op);
     void TakeLogFields(uint16_t r);
     void HandleFirstReply(uint16_t r);

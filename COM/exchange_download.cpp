@@ -19,7 +19,7 @@ void TExchange::AddDateLine(const char* prefix) {
 
 void TExchange::BeginDownload() {
     ++BlockSeq;
-    SendLogRequest(0x00, 0x00);
+    SendLogRequest(kReadFlags);
     AddDateLine("Start... ");
     LinkState = Downloading;
     ReplyTimer = kNextReplyTicks;
@@ -35,8 +35,8 @@ void TExchange::HandleDownloadReply(uint16_t r, uint16_t length) {
         host_.SetBitBtn4Caption("Start");
         return;
     }
-    // Record bytes sit at frame offsets 11 .. L - 6.
-    const std::string text = RecordText(&rx_.RxBuffer[r + 11 - 2], length - 16u);
+    const std::string text = RecordText(FrameAt(r, kRecordsOffset),
+                                        size_t{length} - kRecordsOffset - kBytesAfterRecords);
     if (host_.CheckBox2Checked()) {
         host_.Memo1Add(text);
     }
@@ -47,7 +47,7 @@ void TExchange::HandleDownloadReply(uint16_t r, uint16_t length) {
     }
     const bool lastBlock = LastBlock == BlockSeq;
     ++BlockSeq;
-    SendLogRequest(0x00, lastBlock ? 0x04 : 0x00);
+    SendLogRequest(lastBlock ? kLastBlockFlags : kReadFlags);
     LinkState = Downloading;
     ReplyTimer = kNextReplyTicks;
 }

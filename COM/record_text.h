@@ -8,6 +8,8 @@
 
 namespace com {
 
+inline constexpr uint8_t kRecordSeparator = 0x7C;  // '|', the end of one record in a block
+
 std::string RecordText(const uint8_t* recordBytes, size_t count);
 
 }  // namespace com

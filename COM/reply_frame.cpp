@@ -15,27 +15,29 @@ uint16_t TReplyBuffer::FindReply(uint16_t start) const {
     if (n < kMinReplyLength) {
         return 0;
     }
-    if (start > n - 5) {
+    if (start + kReplyHeadLength > n) {
         return 0;
     }
     uint32_t p = start;
-    while (p <= n - 5 && !(RxBuffer[p] == 0x24 && RxBuffer[p + 1] == 0x24)) {
+    while (p + kReplyHeadLength <= n &&
+           !(RxBuffer[p] == kReplyOpening && RxBuffer[p + 1] == kReplyOpening)) {
         ++p;
     }
-    if (p > n - 5) {
+    if (p + kReplyHeadLength > n) {
         return 0;
     }
-    const uint32_t length = Word(p + 2);
+    const uint32_t length = Word(p + kLengthFieldOffset);
     if (length < kMinReplyLength) {
         return 0;
     }
-    if (p + length > n) {
+    const uint32_t end = p + length;  // without 16-bit wrap, so a length near 65535 fails here
+    if (end > n) {
         return 0;
     }
-    if (RxBuffer[p + length - 2] != 0x0D || RxBuffer[p + length - 1] != 0x0A) {
+    if (RxBuffer[end - 2] != kFrameCr || RxBuffer[end - 1] != kFrameLf) {
         return 0;
     }
-    return static_cast<uint16_t>(p + 2);
+    return static_cast<uint16_t>(p + kLengthFieldOffset);
 }
 
 }  // namespace com

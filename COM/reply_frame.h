@@ -15,10 +15,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "COM/frame_layout.h"
+
 namespace com {
 
+inline constexpr uint8_t kReplyOpening = 0x24;  // each of the two opening bytes
 inline constexpr size_t kRxBufferSize = 2052;
-inline constexpr uint16_t kMinReplyLength = 9;
+inline constexpr uint16_t kMinReplyLength = 9;  // opening pair, length, command, check, CR LF
+// Opening pair, length field and command byte: an opening pair with fewer bytes behind it in
+// the chunk is not looked at.
+inline constexpr uint32_t kReplyHeadLength = kPayloadOffset + 1;
 
 class TReplyBuffer {
 public:

@@ -44,7 +44,7 @@ Bytes Frame(Input& in) {
     static const uint16_t kLengths[] = {9, 14, 15, 16, 17, 18, 40, 300, 2048};
     const uint16_t length = kLengths[in.Byte() % std::size(kLengths)];
     Bytes frame{0x24, 0x24, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
-    frame.push_back(in.Byte() & 1 ? 0x17 : 0x90);
+    frame.push_back(in.Byte() & 1 ? model::kTestCommand : model::kLogCommand);
     while (frame.size() < length - 2u) frame.push_back(in.Byte());
     frame.push_back(0x0D);
     frame.push_back(0x0A);

@@ -23,6 +23,26 @@ enum State : uint8_t {
     TestSent = 13,
 };
 
+inline constexpr uint8_t kLogCommand = 0x90;   // log requests and their replies
+inline constexpr uint8_t kTestCommand = 0x17;  // the test and its replies
+
+// A log request's two flag bytes, after the command, the tag and the counter.
+struct Flags {
+    uint8_t high, low;
+};
+inline constexpr Flags kRead{0x00, 0x00};       // send the next block
+inline constexpr Flags kClear{0xFF, 0xFF};      // erase the track log
+inline constexpr Flags kLastBlock{0x00, 0x04};  // the block number matched the counter
+
+// Frame offsets of a reply, from its first 0x24.
+inline constexpr size_t kTag = 5;           // log reply: the tag
+inline constexpr size_t kBlock = 6;         // log reply: the block number
+inline constexpr size_t kTotal = 7;         // log reply: the total, high byte first
+inline constexpr size_t kRecords = 11;      // data reply: the first record byte
+inline constexpr size_t kAfterRecords = 5;  // last payload byte, check bytes, CR LF
+inline constexpr size_t kTestOffset = 5;    // test reply: Offset, low byte first
+inline constexpr size_t kTestCount = 9;     // test reply: Count, low byte first
+
 // CRC-16/CCITT-FALSE as a plain shift register, one bit at a time.
 inline uint16_t Crc(const Bytes& bytes) {
     uint16_t crc = 0xFFFF;
@@ -100,7 +120,7 @@ public:
             FirstRequest(2);
     }
     void PressTest() {
-        writes.push_back(CommandFrame({0x17}));
+        writes.push_back(CommandFrame({kTestCommand}));
         state = TestSent;
         timer = 12;
     }
@@ -112,7 +132,7 @@ public:
             return;
         switch (state) {
             case RequestSent:
-                Send(0x00, 0x00);
+                Send(kRead);
                 state = RequestResent;
                 timer = 30;
                 break;
@@ -138,7 +158,7 @@ public:
         const size_t p = found - 2u;  // the frame's first 0x24
         const uint32_t length = uint32_t{rx_[p + 2]} << 8 | rx_[p + 3];
         const uint8_t command = rx_[p + 4];
-        const bool logReply = command == 0x90 && length >= 15;
+        const bool logReply = command == kLogCommand && length >= 15;
         switch (state) {
             case RequestSent:
             case RequestResent:
@@ -150,7 +170,7 @@ public:
                     DownloadReply(p, length);
                 break;
             case ClearLogSent:
-                if (command == 0x90 && length == 15) {
+                if (command == kLogCommand && length == 15) {
                     memo.push_back("Clear Track Log Ok!");
                     state = Idle;
                     timer = 0;
@@ -158,9 +178,9 @@ public:
                 break;
             case TestSent:
                 // The test reply's length is ours to choose: 17 holds Offset and Count.
-                if (command == 0x17 && length == 17) {
-                    memo.push_back("Offset:" + std::to_string(Little32(p + 5)) + "||" +
-                                   "Count:" + std::to_string(Little32(p + 9)));
+                if (command == kTestCommand && length == 17) {
+                    memo.push_back("Offset:" + std::to_string(Little32(p + kTestOffset)) + "||" +
+                                   "Count:" + std::to_string(Little32(p + kTestCount)));
                 }
                 break;
             default:
@@ -169,12 +189,12 @@ public:
     }
 
 private:
-    void Send(uint8_t flagHigh, uint8_t flagLow) {
-        writes.push_back(CommandFrame({0x90, tag, seq, flagHigh, flagLow}));
+    void Send(Flags flags) {
+        writes.push_back(CommandFrame({kLogCommand, tag, seq, flags.high, flags.low}));
     }
 
     void FirstRequest(uint8_t op) {
-        Send(0x00, 0x00);
+        Send(kRead);
         pendingOp = op;
         state = RequestSent;
         timer = 12;
@@ -209,9 +229,9 @@ private:
 
     void TakeFields(size_t p) {
         timer = 0;
-        tag = rx_[p + 5];
-        lastBlock = rx_[p + 6];
-        total = Big32(p + 7);
+        tag = rx_[p + kTag];
+        lastBlock = rx_[p + kBlock];
+        total = Big32(p + kTotal);
         edit1 = std::to_string(total);
     }
 
@@ -223,13 +243,13 @@ private:
             state = Idle;
         } else if (pendingOp == 2) {
             ++seq;
-            Send(0xFF, 0xFF);
+            Send(kClear);
             state = ClearLogSent;
             timer = 30;
         } else {
             // The first request of a download is a plain read, whatever the block number.
             ++seq;
-            Send(0x00, 0x00);
+            Send(kRead);
             DateLine("Start... ");
             state = Downloading;
             timer = 30;
@@ -245,7 +265,7 @@ private:
             return;
         }
         std::string text;
-        for (size_t i = p + 11; i < p + length - 5; ++i) {
+        for (size_t i = p + kRecords; i < p + length - kAfterRecords; ++i) {
             if (rx_[i] == 0x7C)
                 text += "\r\n";
             else
@@ -262,7 +282,7 @@ private:
         }
         const bool last = lastBlock == seq;
         ++seq;
-        Send(0x00, last ? 0x04 : 0x00);
+        Send(last ? kLastBlock : kRead);
         state = Downloading;
         timer = 30;
     }

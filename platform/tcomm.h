@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/line_settings.h"
 #include "platform/serial_device.h"
 #include "platform/ui_dispatcher.h"
 
@@ -30,12 +31,6 @@ namespace platform {
 
 class TComm {
 public:
-    enum class TByteSize { _5, _6, _7, _8 };
-    enum class TParity { None, Odd, Even, Mark, Space };
-    enum class TStopBits { _1, _1_5, _2 };
-    enum class TDtrControl { DtrEnable, DtrDisable, DtrHandshake };
-    enum class TRtsControl { RtsEnable, RtsDisable, RtsHandshake, RtsTransmissionAvailable };
-
     // Sender, Buffer, BufferLength. Buffer is valid only while the handler runs.
     using TReceiveDataEvent =
         std::function<void(TComm* sender, const uint8_t* buffer, uint16_t length)>;
@@ -49,33 +44,10 @@ public:
     TComm(const TComm&) = delete;
     TComm& operator=(const TComm&) = delete;
 
-    // The line settings; fixed for the life of the program.
+    // The port to open; the line's settings are platform/line_settings.h.
     std::string CommName = "COM2";
-    static constexpr uint32_t BaudRate = 38400;
-    static constexpr TByteSize ByteSize = TByteSize::_8;
-    static constexpr TParity Parity = TParity::None;
-    static constexpr TStopBits StopBits = TStopBits::_1;
-    static constexpr bool ParityCheck = false;
-    static constexpr bool Outx_CtsFlow = false;
-    static constexpr bool Outx_DsrFlow = false;
-    static constexpr TDtrControl DtrControl = TDtrControl::DtrDisable;
-    static constexpr bool DsrSensitivity = false;
-    static constexpr bool TxContinueOnXoff = true;
-    static constexpr bool Outx_XonXoffFlow = false;
-    static constexpr bool Inx_XonXoffFlow = false;
-    static constexpr bool ReplaceWhenParityError = false;
-    static constexpr bool IgnoreNullChar = false;
-    static constexpr TRtsControl RtsControl = TRtsControl::RtsDisable;
-    static constexpr uint16_t XonLimit = 500;
-    static constexpr uint16_t XoffLimit = 500;
-    static constexpr uint8_t XonChar = 0x11;
-    static constexpr uint8_t XoffChar = 0x13;
-    static constexpr uint8_t ReplacedChar = 0x00;
-    static constexpr uint32_t ReadIntervalTimeout = 50;  // ms between two bytes that ends a read
-    static constexpr uint32_t ReadTotalTimeoutMultiplier = 0;
-    static constexpr uint32_t ReadTotalTimeoutConstant = 0;
-    static constexpr uint32_t WriteTotalTimeoutMultiplier = 0;
-    static constexpr uint32_t WriteTotalTimeoutConstant = 0;
+    // Published for the reader: what ends a chunk.
+    static constexpr uint32_t ReadIntervalTimeout = kLoggerLine.ReadIntervalTimeout;
     static constexpr uint16_t ReadBufferSize = 2048;  // most bytes one chunk carries
 
     TReceiveDataEvent OnReceiveData;

@@ -18,10 +18,11 @@
 #include <vector>
 
 #include "app/qt/memo_rows.h"
+#include "app/qt/memo_view.h"
 #include "transcript/transcript.h"
 #include "transcript/utf8_or_latin1.h"
 
-class TMemo : public QAbstractScrollArea {
+class TMemo : public QAbstractScrollArea, public IMemoView {
     Q_OBJECT
 
 public:
@@ -40,29 +41,30 @@ public:
     std::string_view Line(size_t index) const { return model_.Text().Line(index); }
     // Everything as shown, the lines joined by '\n'; what "Copy all" puts on the clipboard.
     QString toPlainText() const;
-    const TTranscript& Transcript() const { return model_; }
+    const TTranscript& Transcript() const override { return model_; }
     int FirstVisibleLine() const;
     bool isReadOnly() const { return true; }
 
     // Selection, in positions of the shown text. The anchor stays where it began.
-    size_t SelectionStart() const { return model_.SelectionStart(); }
-    size_t SelectionEnd() const { return model_.SelectionEnd(); }
-    size_t CursorPosition() const { return model_.Position(); }
+    size_t SelectionStart() const override { return model_.SelectionStart(); }
+    size_t SelectionEnd() const override { return model_.SelectionEnd(); }
+    size_t CursorPosition() const override { return model_.Position(); }
     QString SelectedText() const { return ToQString(model_.SelectedText()); }
-    void Select(size_t anchor, size_t position);
+    void Select(size_t anchor, size_t position) override;
     void SelectAll() { Select(0, model_.Length()); }
     void Copy() const;
     void CopyAll() const;
 
     // Geometry in viewport coordinates, for the mouse and for screen readers.
-    size_t PositionAt(QPointF point) const;
-    QRect CharacterRect(size_t position) const;
+    QWidget* Viewport() const override { return viewport(); }
+    size_t PositionAt(QPointF point) const override;
+    QRect CharacterRect(size_t position) const override;
     // The screen row that holds `position`: its first position and one past its last, with the
     // '\n' that ends a line counted in the line's last row.
     std::pair<size_t, size_t> RowBounds(size_t position) const {
         return model_.RowBounds(position);
     }
-    void EnsureVisible(size_t position);
+    void EnsureVisible(size_t position) override;
 
 protected:
     // Whether a screen reader listens, and where the changes are told; a test listens here.

@@ -4,13 +4,16 @@
 #include <climits>
 #include <tuple>
 
-#include "app/qt/memo.h"
+#include "app/qt/memo_rows.h"
+#include "app/qt/memo_view.h"
 
 namespace {
 
 QAccessibleInterface* MemoFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("TMemo") && object && object->isWidgetType())
-        return new TMemoAccessible(static_cast<TMemo*>(object));
+    if (className == QLatin1String("TMemo") && object && object->isWidgetType()) {
+        if (auto* memo = dynamic_cast<IMemoView*>(object))
+            return new TMemoAccessible(static_cast<QWidget*>(object), memo);
+    }
     return nullptr;
 }
 
@@ -42,12 +45,8 @@ void InstallMemoAccessible() {
     (void)installed;
 }
 
-TMemoAccessible::TMemoAccessible(TMemo* memo)
-    : QAccessibleWidget(memo, QAccessible::EditableText) {}
-
-TMemo* TMemoAccessible::Memo() const {
-    return static_cast<TMemo*>(widget());
-}
+TMemoAccessible::TMemoAccessible(QWidget* widget, IMemoView* memo)
+    : QAccessibleWidget(widget, QAccessible::EditableText), memo_(memo) {}
 
 void* TMemoAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TextInterface)
@@ -151,12 +150,12 @@ QRect TMemoAccessible::characterRect(int offset) const {
     if (offset < 0 || offset > characterCount())
         return QRect();
     const QRect inView = Memo()->CharacterRect(static_cast<size_t>(offset));
-    return QRect(Memo()->viewport()->mapToGlobal(inView.topLeft()), inView.size());
+    return QRect(Memo()->Viewport()->mapToGlobal(inView.topLeft()), inView.size());
 }
 
 int TMemoAccessible::offsetAtPoint(const QPoint& point) const {
-    const QPoint inView = Memo()->viewport()->mapFromGlobal(point);
-    if (!Memo()->viewport()->rect().contains(inView))
+    const QPoint inView = Memo()->Viewport()->mapFromGlobal(point);
+    if (!Memo()->Viewport()->rect().contains(inView))
         return -1;
     return static_cast<int>(Memo()->PositionAt(inView));
 }

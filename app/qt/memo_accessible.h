@@ -7,11 +7,11 @@
 
 #include "transcript/transcript.h"
 
-class TMemo;
+class IMemoView;
 
 class TMemoAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit TMemoAccessible(TMemo* memo);
+    TMemoAccessible(QWidget* widget, IMemoView* memo);
 
     void* interface_cast(QAccessible::InterfaceType type) override;
     QAccessible::State state() const override;
@@ -38,8 +38,10 @@ public:
     QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
 private:
-    TMemo* Memo() const;
+    IMemoView* Memo() const { return memo_; }
     QString Answer(std::optional<TRange> piece, int* startOffset, int* endOffset) const;
+
+    IMemoView* memo_;
 };
 
 // Makes every TMemo answer with a TMemoAccessible; safe to call more than once.

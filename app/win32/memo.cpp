@@ -612,22 +612,65 @@ LRESULT CALLBACK TMemo::WindowProc(HWND window, UINT message, WPARAM wParam, LPA
 }
 
 LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    std::optional<LRESULT> handled;
     switch (message) {
         case kRangeUpdateMessage:
-            UpdateScrollRange();
-            return 0;
         case WM_TIMER:
-            if (wParam == kRangeTimer) {
-                UpdateScrollRange();
-                return 0;
-            }
-            if (wParam == kBarTimer) {
-                KillTimer(window_, kBarTimer);
-                barTimerSet_ = false;
-                RedrawBar();
-                return 0;
-            }
+            handled = OnUpdateMessage(message, wParam);
             break;
+        case WM_PAINT:
+        case WM_ERASEBKGND:
+        case WM_NCPAINT:
+        case WM_SIZE:
+            handled = OnDrawMessage(message, wParam, lParam);
+            break;
+        case WM_SETFONT:
+        case WM_GETFONT:
+        case WM_GETTEXTLENGTH:
+        case WM_GETTEXT:
+        case WM_SETTEXT:
+            handled = OnTextMessage(message, wParam, lParam);
+            break;
+        case WM_VSCROLL:
+        case WM_MOUSEWHEEL:
+        case WM_KEYDOWN:
+        case WM_GETDLGCODE:
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_UPDATEUISTATE:
+        case WM_CONTEXTMENU:
+            handled = OnInputMessage(message, wParam, lParam);
+            break;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+        case WM_CAPTURECHANGED:
+            handled = OnMouseMessage(message, wParam, lParam);
+            break;
+        case WM_GETOBJECT:
+            handled = OnGetObject(wParam, lParam);
+            break;
+    }
+    return handled ? *handled : DefWindowProcW(window_, message, wParam, lParam);
+}
+
+std::optional<LRESULT> TMemo::OnUpdateMessage(UINT message, WPARAM wParam) {
+    if (message == kRangeUpdateMessage || wParam == kRangeTimer) {
+        UpdateScrollRange();
+        return 0;
+    }
+    if (wParam == kBarTimer) {
+        KillTimer(window_, kBarTimer);
+        barTimerSet_ = false;
+        RedrawBar();
+        return 0;
+    }
+    return std::nullopt;
+}
+
+std::optional<LRESULT> TMemo::OnDrawMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
         case WM_PAINT:
             Paint();
             return 0;
@@ -638,9 +681,14 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             BarDrawn();
             return result;
         }
-        case WM_SIZE:
+        default:  // WM_SIZE
             ScheduleRangeUpdate();
-            break;
+            return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> TMemo::OnTextMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
         case WM_SETFONT:
             font_ = reinterpret_cast<HFONT>(wParam);
             ScheduleRangeUpdate();
@@ -659,8 +707,13 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             out[count] = L'\0';
             return static_cast<LRESULT>(count);
         }
-        case WM_SETTEXT:
-            return FALSE;  // read-only: only lines added by the program
+        default:  // WM_SETTEXT; read-only: only lines added by the program
+            return FALSE;
+    }
+}
+
+std::optional<LRESULT> TMemo::OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
         case WM_VSCROLL:
             OnScroll(LOWORD(wParam));
             return 0;
@@ -668,91 +721,94 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnWheel(GET_WHEEL_DELTA_WPARAM(wParam));
             return 0;
         case WM_KEYDOWN:
-            if (OnKey(wParam)) {
-                return 0;
-            }
-            break;
+            return OnKey(wParam) ? std::optional<LRESULT>(0) : std::nullopt;
         case WM_GETDLGCODE:
             return DLGC_WANTARROWS;
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-        case WM_UPDATEUISTATE:
+        case WM_CONTEXTMENU:
+            ShowContextMenu(lParam);
+            return 0;
+        default:  // WM_SETFOCUS, WM_KILLFOCUS, WM_UPDATEUISTATE
             InvalidateRect(window_, nullptr, FALSE);
-            break;
-        case WM_LBUTTONDOWN: {
-            SetFocus(window_);
-            SetCapture(window_);
-            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            const size_t position = PositionAt(at);
-            const bool tripleClick =
-                GetTickCount64() - doubleClickTime_ <= GetDoubleClickTime() &&
-                std::abs(at.x - doubleClickAt_.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-                std::abs(at.y - doubleClickAt_.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-            doubleClickTime_ = 0;
-            if (tripleClick) {
-                Changed(model_.SelectLineAt(position));
-                return 0;
-            }
-            dragging_ = true;
-            Changed(model_.Press(position, (wParam & MK_SHIFT) != 0));
+            return std::nullopt;
+    }
+}
+
+std::optional<LRESULT> TMemo::OnMouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    switch (message) {
+        case WM_LBUTTONDOWN:
+            OnButtonDown(at, (wParam & MK_SHIFT) != 0);
             return 0;
-        }
-        case WM_LBUTTONDBLCLK: {
-            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            const size_t position = PositionAt(at);
-            if (position < model_.Text().LineEnd(model_.Text().LineAt(position))) {
-                Changed(model_.SelectWordAt(position));
-            }
-            doubleClickTime_ = GetTickCount64();
-            doubleClickAt_ = at;
+        case WM_LBUTTONDBLCLK:
+            OnDoubleClick(at);
             return 0;
-        }
         case WM_MOUSEMOVE:
             if (dragging_ && (wParam & MK_LBUTTON)) {
                 // Past the top or the bottom, the view scrolls a row for every move.
-                const POINT at{static_cast<short>(LOWORD(lParam)),
-                               static_cast<short>(HIWORD(lParam))};
                 const size_t position = PositionAt(at);
                 Changed(model_.DragTo(position));
                 EnsureVisible(position);
                 return 0;
             }
-            break;
-        case WM_LBUTTONUP:
-        case WM_CAPTURECHANGED:
-            if (dragging_) {
-                dragging_ = false;
-                if (GetCapture() == window_) {
-                    ReleaseCapture();
-                }
-                return 0;
+            return std::nullopt;
+        default:  // WM_LBUTTONUP, WM_CAPTURECHANGED
+            if (!dragging_) {
+                return std::nullopt;
             }
-            break;
-        case WM_CONTEXTMENU:
-            ShowContextMenu(lParam);
+            dragging_ = false;
+            if (GetCapture() == window_) {
+                ReleaseCapture();
+            }
             return 0;
-        case WM_GETOBJECT:
-            if (static_cast<LONG>(lParam) == OBJID_CLIENT) {
-                if (!accessible_) {
-                    // The object is handed over by COM marshalling; the UI thread may not have
-                    // started COM yet, as only the save dialog needs it otherwise.
-                    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-                    accessible_ = new TMemoAccessible(*this);
-                    if (!automation_) {
-                        toldLength_ = model_.Length();
-                    }
-                }
-                return LresultFromObject(__uuidof(IAccessible), wParam, accessible_);
-            }
-            if (static_cast<LONG>(lParam) == uia::kRootObjectId) {
-                if (IRawElementProviderSimple* element = AutomationProvider()) {
-                    const LRESULT result =
-                        TUiaCore::Get().ReturnRawElementProvider(window_, wParam, lParam, element);
-                    element->Release();
-                    return result;
-                }
-            }
-            break;
     }
-    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void TMemo::OnButtonDown(POINT at, bool shift) {
+    SetFocus(window_);
+    SetCapture(window_);
+    const size_t position = PositionAt(at);
+    const bool tripleClick =
+        GetTickCount64() - doubleClickTime_ <= GetDoubleClickTime() &&
+        std::abs(at.x - doubleClickAt_.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+        std::abs(at.y - doubleClickAt_.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    doubleClickTime_ = 0;
+    if (tripleClick) {
+        Changed(model_.SelectLineAt(position));
+        return;
+    }
+    dragging_ = true;
+    Changed(model_.Press(position, shift));
+}
+
+void TMemo::OnDoubleClick(POINT at) {
+    const size_t position = PositionAt(at);
+    if (position < model_.Text().LineEnd(model_.Text().LineAt(position))) {
+        Changed(model_.SelectWordAt(position));
+    }
+    doubleClickTime_ = GetTickCount64();
+    doubleClickAt_ = at;
+}
+
+std::optional<LRESULT> TMemo::OnGetObject(WPARAM wParam, LPARAM lParam) {
+    if (static_cast<LONG>(lParam) == OBJID_CLIENT) {
+        if (!accessible_) {
+            // The object is handed over by COM marshalling; the UI thread may not have started
+            // COM yet, as only the save dialog needs it otherwise.
+            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+            accessible_ = new TMemoAccessible(*this);
+            if (!automation_) {
+                toldLength_ = model_.Length();
+            }
+        }
+        return LresultFromObject(__uuidof(IAccessible), wParam, accessible_);
+    }
+    if (static_cast<LONG>(lParam) == uia::kRootObjectId) {
+        if (IRawElementProviderSimple* element = AutomationProvider()) {
+            const LRESULT result =
+                TUiaCore::Get().ReturnRawElementProvider(window_, wParam, lParam, element);
+            element->Release();
+            return result;
+        }
+    }
+    return std::nullopt;
 }

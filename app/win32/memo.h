@@ -14,11 +14,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/win32/gdi_row_measure.h"
+#include "app/win32/memo_view.h"
 #include "app/win32/readable_text.h"
 #include "transcript/transcript.h"
 #include "transcript/wheel.h"
@@ -27,7 +29,7 @@ class TMemoAccessible;
 class TMemoAutomation;
 struct IRawElementProviderSimple;
 
-class TMemo {
+class TMemo final : public IMemoView {
 public:
     // The window class to create the view with; registered at the first call.
     static const wchar_t* WindowClass();
@@ -49,26 +51,26 @@ public:
     // The whole transcript, every line with its CR LF.
     const std::string& Text() const { return model_.Text().Bytes(); }
     // Everything as shown, each line ended by CR LF; what "Copy all" puts on the clipboard.
-    std::wstring ShownText() const;
-    const TTranscript& Transcript() const { return model_; }
+    std::wstring ShownText() const override;
+    const TTranscript& Transcript() const override { return model_; }
 
     size_t LineCount() const { return model_.Text().LineCount(); }
     size_t FirstVisibleLine() const { return model_.LineAtRow(top_); }
-    size_t TopRow() const { return top_; }
-    size_t RowsInView() const { return rowsInView_; }
-    HWND Handle() const { return window_; }
+    size_t TopRow() const override { return top_; }
+    size_t RowsInView() const override { return rowsInView_; }
+    HWND Handle() const override { return window_; }
 
     // Selection, in positions of the shown text with '\n' line ends.
-    void Select(size_t anchor, size_t position);
+    void Select(size_t anchor, size_t position) override;
     std::wstring SelectedText() const;
     void Copy() const;
     void CopyAll() const;
     // Scrolls as little as shows `position`.
-    void EnsureVisible(size_t position);
+    void EnsureVisible(size_t position) override;
     // The position under a point in the view's client area.
-    size_t PositionAt(POINT point) const;
+    size_t PositionAt(POINT point) const override;
     // On the screen, the part of each row in view that [begin, end) covers.
-    std::vector<RECT> ScreenBoxes(size_t begin, size_t end) const;
+    std::vector<RECT> ScreenBoxes(size_t begin, size_t end) const override;
 
     // The element UI Automation gets for the view, made at the first call; the caller releases
     // it. Null if the system has no UI Automation.
@@ -77,6 +79,15 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // One group of messages each; no value sends the message on to DefWindowProc.
+    std::optional<LRESULT> OnUpdateMessage(UINT message, WPARAM wParam);
+    std::optional<LRESULT> OnDrawMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> OnTextMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> OnInputMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> OnMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> OnGetObject(WPARAM wParam, LPARAM lParam);
+    void OnButtonDown(POINT at, bool shift);
+    void OnDoubleClick(POINT at);
     void Paint();
     void PaintRow(HDC dc, const TRowSpan& row, const std::u16string& shown, int y);
     void ScheduleRangeUpdate();

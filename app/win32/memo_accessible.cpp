@@ -1,8 +1,8 @@
 #include "app/win32/memo_accessible.h"
 
-#include "app/win32/memo.h"
+#include "app/win32/memo_view.h"
 
-TMemoAccessible::TMemoAccessible(TMemo& memo) : memo_(&memo) {
+TMemoAccessible::TMemoAccessible(IMemoView& memo) : memo_(&memo) {
     void* standard = nullptr;
     if (SUCCEEDED(CreateStdAccessibleObject(memo.Handle(), OBJID_CLIENT, __uuidof(IAccessible),
                                             &standard))) {

@@ -7,11 +7,11 @@
 
 #include <oleacc.h>
 
-class TMemo;
+class IMemoView;
 
 class TMemoAccessible : public IAccessible {
 public:
-    explicit TMemoAccessible(TMemo& memo);
+    explicit TMemoAccessible(IMemoView& memo);
     // The view is going: calls from then on fail as disconnected.
     void Disconnect();
 
@@ -56,6 +56,6 @@ private:
     static bool IsSelf(const VARIANT& child);
 
     LONG references_ = 1;
-    TMemo* memo_;
+    IMemoView* memo_;
     IAccessible* standard_ = nullptr;
 };

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <new>
 
-#include "app/win32/memo.h"
 #include "app/win32/memo_text_range.h"
+#include "app/win32/memo_view.h"
 #include "app/win32/uia_core.h"
+#include "transcript/transcript.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ void SetBool(VARIANT* value, bool on) {
 
 }  // namespace
 
-TMemoAutomation::TMemoAutomation(TMemo& memo) : memo_(&memo) {}
+TMemoAutomation::TMemoAutomation(IMemoView& memo) : memo_(&memo) {}
 
 void TMemoAutomation::Disconnect() {
     memo_ = nullptr;

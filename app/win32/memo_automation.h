@@ -6,20 +6,22 @@
 
 #include <cstddef>
 
+#include "app/win32/memo_text_range.h"
 #include "app/win32/uia_text_interfaces.h"
 
-class TMemo;
+class IMemoView;
 
-class TMemoAutomation : public IRawElementProviderSimple, public ITextProvider {
+class TMemoAutomation final : public IRawElementProviderSimple,
+                              public ITextProvider,
+                              public IMemoTextProvider {
 public:
-    explicit TMemoAutomation(TMemo& memo);
+    explicit TMemoAutomation(IMemoView& memo);
     // The view is going: calls from then on fail as not available.
     void Disconnect();
     // The view, or null once disconnected. Ranges hold the provider, never the view.
-    TMemo* Memo() const { return memo_; }
-    IRawElementProviderSimple* Element() { return this; }
-    // A new range on [begin, end); null if out of memory.
-    ITextRangeProvider* NewRange(size_t begin, size_t end);
+    IMemoView* Memo() const override { return memo_; }
+    IRawElementProviderSimple* Element() override { return this; }
+    ITextRangeProvider* NewRange(size_t begin, size_t end) override;
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
@@ -44,5 +46,5 @@ private:
     HRESULT OneRange(size_t begin, size_t end, SAFEARRAY** ranges);
 
     LONG references_ = 1;
-    TMemo* memo_;
+    IMemoView* memo_;
 };

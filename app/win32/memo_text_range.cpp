@@ -4,8 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/win32/memo.h"
-#include "app/win32/memo_automation.h"
+#include "app/win32/memo_view.h"
 #include "app/win32/uia_core.h"
 #include "transcript/transcript.h"
 
@@ -73,17 +72,17 @@ void Lower(std::wstring& text) {
 
 }  // namespace
 
-TMemoTextRange::TMemoTextRange(TMemoAutomation& automation, size_t begin, size_t end)
-    : automation_(automation), begin_(begin), end_(end) {
-    automation_.AddRef();
+TMemoTextRange::TMemoTextRange(IMemoTextProvider& provider, size_t begin, size_t end)
+    : provider_(provider), begin_(begin), end_(end) {
+    provider_.Element()->AddRef();
 }
 
 TMemoTextRange::~TMemoTextRange() {
-    automation_.Release();
+    provider_.Element()->Release();
 }
 
 const TTranscript* TMemoTextRange::Model() const {
-    const TMemo* memo = automation_.Memo();
+    const IMemoView* memo = provider_.Memo();
     return memo ? &memo->Transcript() : nullptr;
 }
 
@@ -99,7 +98,7 @@ TMemoTextRange* TMemoTextRange::Own(ITextRangeProvider* range) const {
     }
     auto* other = static_cast<TMemoTextRange*>(own);
     other->Release();  // the caller holds it
-    return &other->automation_ == &automation_ ? other : nullptr;
+    return &other->provider_ == &provider_ ? other : nullptr;
 }
 
 HRESULT TMemoTextRange::QueryInterface(REFIID riid, void** object) {
@@ -137,7 +136,7 @@ HRESULT TMemoTextRange::Clone(ITextRangeProvider** result) {
         return uia::kElementNotAvailable;
     }
     Clamp(*model);
-    *result = automation_.NewRange(begin_, end_);
+    *result = provider_.NewRange(begin_, end_);
     return *result ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -255,7 +254,7 @@ HRESULT TMemoTextRange::FindText(BSTR text, BOOL backward, BOOL ignoreCase,
         const size_t at = backward ? hay.rfind(needle) : hay.find(needle);
         if (at != std::wstring::npos) {
             const size_t found = start + from + at;
-            *result = automation_.NewRange(found, found + needle.size());
+            *result = provider_.NewRange(found, found + needle.size());
             return *result ? S_OK : E_OUTOFMEMORY;
         }
     }
@@ -290,7 +289,7 @@ HRESULT TMemoTextRange::GetBoundingRectangles(SAFEARRAY** result) {
         return E_POINTER;
     }
     *result = nullptr;
-    TMemo* memo = automation_.Memo();
+    IMemoView* memo = provider_.Memo();
     if (!memo) {
         return uia::kElementNotAvailable;
     }
@@ -320,7 +319,7 @@ HRESULT TMemoTextRange::GetEnclosingElement(IRawElementProviderSimple** result) 
     if (!Model()) {
         return uia::kElementNotAvailable;
     }
-    *result = automation_.Element();
+    *result = provider_.Element();
     (*result)->AddRef();
     return S_OK;
 }
@@ -415,7 +414,7 @@ HRESULT TMemoTextRange::MoveEndpointByRange(TextPatternRangeEndpoint endpoint,
 }
 
 HRESULT TMemoTextRange::Select() {
-    TMemo* memo = automation_.Memo();
+    IMemoView* memo = provider_.Memo();
     if (!memo) {
         return uia::kElementNotAvailable;
     }
@@ -426,15 +425,15 @@ HRESULT TMemoTextRange::Select() {
 
 // One selection only.
 HRESULT TMemoTextRange::AddToSelection() {
-    return automation_.Memo() ? uia::kInvalidOperation : uia::kElementNotAvailable;
+    return provider_.Memo() ? uia::kInvalidOperation : uia::kElementNotAvailable;
 }
 
 HRESULT TMemoTextRange::RemoveFromSelection() {
-    return automation_.Memo() ? uia::kInvalidOperation : uia::kElementNotAvailable;
+    return provider_.Memo() ? uia::kInvalidOperation : uia::kElementNotAvailable;
 }
 
 HRESULT TMemoTextRange::ScrollIntoView(BOOL alignToTop) {
-    TMemo* memo = automation_.Memo();
+    IMemoView* memo = provider_.Memo();
     if (!memo) {
         return uia::kElementNotAvailable;
     }

@@ -10,12 +10,26 @@
 
 #include "app/win32/uia_text_interfaces.h"
 
-class TMemoAutomation;
+class IMemoView;
 class TTranscript;
+
+// What a range holds: the provider that made it, which outlives the view.
+class IMemoTextProvider {
+public:
+    // The view, or null once it is gone.
+    virtual IMemoView* Memo() const = 0;
+    // The provider's element: the range's enclosing element, and what keeps the provider alive.
+    virtual IRawElementProviderSimple* Element() = 0;
+    // A new range on [begin, end); null if out of memory.
+    virtual ITextRangeProvider* NewRange(size_t begin, size_t end) = 0;
+
+protected:
+    ~IMemoTextProvider() = default;
+};
 
 class TMemoTextRange : public ITextRangeProvider {
 public:
-    TMemoTextRange(TMemoAutomation& automation, size_t begin, size_t end);
+    TMemoTextRange(IMemoTextProvider& provider, size_t begin, size_t end);
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
@@ -63,7 +77,7 @@ private:
     }
 
     LONG references_ = 1;
-    TMemoAutomation& automation_;
+    IMemoTextProvider& provider_;
     size_t begin_;
     size_t end_;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The line as the logger expects it: 38400 baud both ways, 8 data bits, no parity, one stop
-// bit, no flow control, and every byte passed unchanged in both directions.
+// The logger's line (platform/line_settings.h) as termios and modem lines, with every byte
+// passed unchanged in both directions.
 
 #include <termios.h>
 
@@ -12,5 +12,8 @@ termios LoggerLine(termios current);
 // Whether `t`, as read back from the driver, is that line. A driver may accept a tcsetattr
 // and still keep some of the old settings.
 bool IsLoggerLine(const termios& t);
+
+// The modem lines that the line holds off (TIOCM_DTR, TIOCM_RTS); opening a tty raises both.
+int ModemLinesHeldOff();
 
 }  // namespace platform

@@ -41,8 +41,8 @@ bool LockForUs(int fd) {
 }
 
 // Opening a tty raises both lines; a logger that resets on DTR must see them drop at once.
-bool ClearDtrAndRts(int fd) {
-    int lines = TIOCM_DTR | TIOCM_RTS;
+bool DropModemLines(int fd) {
+    int lines = ModemLinesHeldOff();
     // A pseudo-terminal has no modem lines.
     return ::ioctl(fd, TIOCMBIC, &lines) == 0 || errno == ENOTTY || errno == EINVAL;
 }
@@ -72,7 +72,7 @@ ClaimedPort ClaimPort(const std::string& path) {
 
     // Ours from here on. TIOCEXCL also keeps out programs (without root) that do not flock.
     port.exclusive = ::ioctl(port.fd, TIOCEXCL) == 0;
-    if (!ClearDtrAndRts(port.fd)) {
+    if (!DropModemLines(port.fd)) {
         GiveBack(port, kOpenError);
     }
     termios settings{};

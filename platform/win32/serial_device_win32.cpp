@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/exceptions.h"
+#include "platform/line_settings.h"
 #include "platform/serial_device.h"
-#include "platform/tcomm.h"
 #include "platform/win32/comm_calls.h"
 #include "platform/win32/utf16.h"
 
@@ -25,43 +25,48 @@ constexpr DWORD kEveryQueue = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PU
 // How long giving the device back waits for a cancelled write of the caller's to end.
 constexpr DWORD kCancelledWriteBoundMs = 2000;
 
-// The device control block of the line settings, field by field.
+// XON/XOFF is off, so these only have to be values every driver takes: a DCB whose two
+// characters are equal is refused.
+constexpr WORD kUnusedXonXoffLimit = 500;
+constexpr char kUnusedXonChar = 0x11;
+constexpr char kUnusedXoffChar = 0x13;
+
+// The device control block of the logger's line, field by field; every byte passes unchanged.
 DCB LineSettings(DCB dcb) {
     dcb.DCBlength = sizeof dcb;
-    dcb.BaudRate = TComm::BaudRate;
-    dcb.ByteSize = 8;
-    dcb.Parity = NOPARITY;
-    dcb.StopBits = ONESTOPBIT;
+    dcb.BaudRate = kLoggerLine.BaudRate;
+    dcb.ByteSize = kLoggerLine.ByteSize;
+    dcb.Parity = kLoggerLine.EvenParity ? EVENPARITY : NOPARITY;
+    dcb.StopBits = kLoggerLine.StopBits == 2 ? TWOSTOPBITS : ONESTOPBIT;
     dcb.fBinary = TRUE;
-    dcb.fParity = TComm::ParityCheck;
-    dcb.fOutxCtsFlow = TComm::Outx_CtsFlow;
-    dcb.fOutxDsrFlow = TComm::Outx_DsrFlow;
-    dcb.fDtrControl = DTR_CONTROL_DISABLE;
-    dcb.fDsrSensitivity = TComm::DsrSensitivity;
-    dcb.fTXContinueOnXoff = TComm::TxContinueOnXoff;
-    dcb.fOutX = TComm::Outx_XonXoffFlow;
-    dcb.fInX = TComm::Inx_XonXoffFlow;
-    dcb.fErrorChar = TComm::ReplaceWhenParityError;
-    dcb.fNull = TComm::IgnoreNullChar;
-    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    dcb.fParity = kLoggerLine.EvenParity;
+    dcb.fOutxCtsFlow = kLoggerLine.RtsCtsFlow;
+    dcb.fOutxDsrFlow = FALSE;
+    dcb.fDtrControl = kLoggerLine.Dtr ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
+    dcb.fDsrSensitivity = FALSE;
+    dcb.fTXContinueOnXoff = TRUE;
+    dcb.fOutX = FALSE;
+    dcb.fInX = FALSE;
+    dcb.fErrorChar = FALSE;
+    dcb.fNull = FALSE;
+    dcb.fRtsControl = kLoggerLine.RtsCtsFlow ? RTS_CONTROL_HANDSHAKE
+                      : kLoggerLine.Rts      ? RTS_CONTROL_ENABLE
+                                             : RTS_CONTROL_DISABLE;
     dcb.fAbortOnError = FALSE;
-    dcb.XonLim = TComm::XonLimit;
-    dcb.XoffLim = TComm::XoffLimit;
-    dcb.XonChar = static_cast<char>(TComm::XonChar);
-    dcb.XoffChar = static_cast<char>(TComm::XoffChar);
-    dcb.ErrorChar = static_cast<char>(TComm::ReplacedChar);
+    dcb.XonLim = kUnusedXonXoffLimit;
+    dcb.XoffLim = kUnusedXonXoffLimit;
+    dcb.XonChar = kUnusedXonChar;
+    dcb.XoffChar = kUnusedXoffChar;
+    dcb.ErrorChar = 0;
     dcb.EofChar = 0;
     dcb.EvtChar = 0;
     return dcb;
 }
 
+// A read ends after a quiet interval only: no time-out on a read as a whole, nor on a write.
 COMMTIMEOUTS LineTimeouts() {
     COMMTIMEOUTS t{};
-    t.ReadIntervalTimeout = TComm::ReadIntervalTimeout;
-    t.ReadTotalTimeoutMultiplier = TComm::ReadTotalTimeoutMultiplier;
-    t.ReadTotalTimeoutConstant = TComm::ReadTotalTimeoutConstant;
-    t.WriteTotalTimeoutMultiplier = TComm::WriteTotalTimeoutMultiplier;
-    t.WriteTotalTimeoutConstant = TComm::WriteTotalTimeoutConstant;
+    t.ReadIntervalTimeout = kLoggerLine.ReadIntervalTimeout;
     return t;
 }
 
@@ -277,7 +282,8 @@ std::unique_ptr<ISerialDevice> OpenSerialDevice(const std::string& commName) {
         fail(kNotCommHandle);
     }
     const CommCalls& calls = ActiveCommCalls();
-    if (!ClearLine(calls, port, CLRDTR) || !ClearLine(calls, port, CLRRTS)) {
+    if ((!kLoggerLine.Dtr && !ClearLine(calls, port, CLRDTR)) ||
+        (!kLoggerLine.Rts && !ClearLine(calls, port, CLRRTS))) {
         fail(kOpenError);
     }
     if (!calls.setupComm(port, kQueueSize, kQueueSize)) {
