@@ -627,7 +627,8 @@ TEST_F(Cli, SignalsMidDownloadGiveThePortBackAsCloseDoes) {
         const std::string capture = files / "track.TXT";
         WriteFile(capture, "precious");
         logPath = files / "exchange.log";
-        StartSim({"--generate", "3000", "--block-bytes", "2000", "--late-ms", "200"});
+        StartSim({"--records-shape", "csv", "--generate", "3000", "--block-bytes", "2000",
+                  "--late-ms", "200"});
         const HeldDevice other(sim->SlavePath());
         ASSERT_GE(other.Fd(), 0);
         CliProcess cli(dir, {"download", "--port", "COM1", "--capture", capture});
@@ -648,7 +649,8 @@ TEST_F(Cli, SignalsMidDownloadGiveThePortBackAsCloseDoes) {
 }
 
 TEST_F(Cli, ClosedStandardOutputEndsWithOneLineAndGivesThePortBack) {
-    StartSim({"--generate", "3000", "--block-bytes", "2000", "--late-ms", "100"});
+    StartSim({"--records-shape", "csv", "--generate", "3000", "--block-bytes", "2000", "--late-ms",
+              "100"});
     const HeldDevice other(sim->SlavePath());
     ASSERT_GE(other.Fd(), 0);
     // As "| head -c1" does: one byte read, then the pipe closed. Only the child's standard
@@ -669,7 +671,7 @@ TEST_F(Cli, ClosedStandardOutputEndsWithOneLineAndGivesThePortBack) {
 }
 
 TEST_F(Cli, SignalAtTheEraseQuestionGivesThePortBackAndErasesNothing) {
-    StartSim({"--generate", "50"});
+    StartSim({"--records-shape", "csv", "--generate", "50"});
     const HeldDevice other(sim->SlavePath());
     ASSERT_GE(other.Fd(), 0);
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
@@ -692,7 +694,7 @@ TEST_F(Cli, SignalAtTheEraseQuestionGivesThePortBackAndErasesNothing) {
 }
 
 TEST_F(Cli, PortThatIsHeldOrMissingSaysWhy) {
-    StartSim({"--generate", "10"});
+    StartSim({"--records-shape", "csv", "--generate", "10"});
     auto missing = Run({"sum", "--port", "COM5"});
     EXPECT_EQ(missing->ExitCode(), 3);
     ExpectOneErrorLine(missing->Err(), "Error opening serial port. (no such device)");
@@ -716,7 +718,7 @@ TEST_F(Cli, PortThatIsHeldOrMissingSaysWhy) {
 }
 
 TEST_F(Cli, PortNamesInAnyCaseWithinTheWindowsRange) {
-    StartSim({"--generate", "77"});
+    StartSim({"--records-shape", "csv", "--generate", "77"});
     EXPECT_EQ(Run({"sum", "--port", "com1"})->Out(), "77\n");
     fs::remove(fs::path(ports.Folder()) / "COM3");
     auto link = Run({"ports", "link", "com3", sim->SlavePath()});
@@ -734,7 +736,8 @@ TEST_F(Cli, PortNamesInAnyCaseWithinTheWindowsRange) {
 }
 
 TEST_F(Cli, SummaryLineFollowsQuietAndVerbose) {
-    StartSim({"--generate", "300", "--block-bytes", "600", "--late-ms", "50"});
+    StartSim(
+        {"--records-shape", "csv", "--generate", "300", "--block-bytes", "600", "--late-ms", "50"});
     auto verbose = Run({"download", "-p", "COM1", "--verbose"});
     EXPECT_EQ(verbose->ExitCode(), 0) << verbose->Err();
     const std::string blocks = std::to_string(DataReplies().size()) + " blocks  ";
