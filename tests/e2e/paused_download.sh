@@ -3,8 +3,9 @@
 # records. The simulator sends at 38,400 baud; the program runs as a process of its own.
 #   window: the window in Xvfb, stopped (kill -STOP) for 150 ms every 4 blocks, mid-reply;
 #   cli:    trelvik-cli, stopped the same way;
-#   busy:   trelvik-cli beside two busy loops per core, the simulator at a real-time priority
-#           where the system allows it, so that the line keeps its pace.
+#   busy:   trelvik-cli beside two busy loops per core.
+# The simulator runs at a real-time priority where the system allows it, so that the line
+# keeps its pace on a busy machine: a real pause of the line would split a reply, rightly.
 # Every wait polls for what it waits for, with a deadline, and a missed deadline fails; a
 # download that stalls for 10 s fails at once.
 # Usage: paused_download.sh window|cli|busy PROGRAM SIMULATOR
@@ -22,9 +23,9 @@ export XDG_CONFIG_HOME="$work/config"
 mkdir -p "$XDG_CONFIG_HOME/trelvik/ports"
 
 sim_prefix=()
+chrt -f 10 true 2>/dev/null && sim_prefix=(chrt -f 10)
+[ ${#sim_prefix[@]} -gt 0 ] || echo "no real-time priority here: the simulator runs as usual"
 if [ "$mode" = busy ]; then
-    chrt -f 10 true 2>/dev/null && sim_prefix=(chrt -f 10)
-    [ ${#sim_prefix[@]} -gt 0 ] || echo "no real-time priority here: the simulator runs as usual"
     for _ in $(seq $((2 * $(nproc)))); do
         (while :; do :; done) &
         pids+=($!)
@@ -41,6 +42,19 @@ running() {
     local state
     state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
     [ -n "$state" ] && [ "$state" != Z ]
+}
+# The simulator's slowest reply against the time the line needs for it, 10 bits a byte at
+# 38,400 baud: what a failure must be read beside.
+line_pace() {
+    awk '$3 == "SIM" { n = 0; for (i = 4; i <= NF && $i ~ /^[0-9A-Fa-f][0-9A-Fa-f]$/; i++) n++
+        took = ($2 - $1) / 1000; need = n * 10000 / 38400
+        if (!seen || took - need > worst) { worst = took - need; t = took; l = need; seen = 1 } }
+        END { printf "the simulator'"'"'s slowest reply: %.1f ms from its first byte to its last, %.1f ms on the line\n",
+              t, l }' "$work/exchange.log" 2>/dev/null || true
+}
+fail_paced() {
+    line_pace
+    fail "$@"
 }
 capture_complete() { cmp -s "$work/capture.TXT" "$work/expected.TXT" 2>/dev/null; }
 requests() { grep -c ' HOST ' "$work/exchange.log" 2>/dev/null || true; }
@@ -100,7 +114,7 @@ until finished; do
         seen=$now last_change=$SECONDS
     fi
     [ $((SECONDS - last_change)) -lt 10 ] ||
-        fail "the download stalled at request $seen after $stops stops"
+        fail_paced "the download stalled at request $seen after $stops stops"
     if [ "$mode" != busy ] && [ "$now" -ge "$next" ]; then
         # A fifth of a second into the reply that the request just asked for.
         sleep 0.1
@@ -114,10 +128,11 @@ done
 
 blocks=$(($(requests) - 1))
 [ "$mode" = window ] || [ "$status" = 0 ] ||
-    fail "trelvik-cli ended with $status after $blocks blocks and $stops stops"
-capture_complete || fail "the capture differs from the simulator's records ($stops stops)"
+    fail_paced "trelvik-cli ended with $status after $blocks blocks and $stops stops"
+capture_complete || fail_paced "the capture differs from the simulator's records ($stops stops)"
 [ "$blocks" -ge 30 ] || fail "only $blocks blocks: too short to show anything"
 [ "$mode" = busy ] || [ "$stops" -ge 5 ] || fail "stopped only $stops times"
 echo "$blocks blocks, $(stat -c %s "$work/capture.TXT") bytes as the simulator's records," \
     "$stops stops of $pause s"
+line_pace
 echo "1 passed, 0 failed"
