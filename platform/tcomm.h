@@ -8,6 +8,8 @@
 // What a real line does to us, and what we do about it:
 //  - bytes arrive in bursts with gaps: the reader cuts a chunk at 2048 bytes or after a
 //    gap of more than ReadIntervalTimeout ms, and posts each chunk to the UI thread in order;
+//  - the program is stopped or starved mid-reply: the gap is the line's, not the reader's
+//    late wake-up, so the reply still comes as one chunk;
 //  - the adapter is pulled out: the read fails, the reader ends (no spin), and the port
 //    still counts as open until StopComm();
 //  - another program holds the device with flock or TIOCEXCL: the open fails, also for

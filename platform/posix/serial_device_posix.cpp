@@ -1,6 +1,6 @@
 // The serial device on POSIX: a tty claimed for us alone (port_claim.h), read without
-// blocking and cut into chunks by the gap rule (chunk_rule.h), woken by an eventfd. The gap is
-// timed by a timerfd: a poll's own time-out may end up to a thousandth of it late, and five
+// blocking and cut into chunks by the gap rule (platform/chunk_rule.h), woken by an eventfd. The
+// gap is timed by a timerfd: a poll's own time-out may end up to a thousandth of it late, and five
 // times that in a niced process, whatever the thread's timer slack.
 
 #include <poll.h>
@@ -11,8 +11,8 @@
 
 #include <cerrno>
 
+#include "platform/chunk_rule.h"
 #include "platform/exceptions.h"
-#include "platform/posix/chunk_rule.h"
 #include "platform/posix/port_claim.h"
 #include "platform/reply_timeline.h"
 #include "platform/serial_device.h"
@@ -85,17 +85,16 @@ ISerialDevice::Transfer PosixSerialDevice::ReadChunk(uint8_t* chunk, size_t size
             uint64_t expirations = 0;
             (void)!::read(gapFd_, &expirations, sizeof expirations);
         }
-        // Asked after every wake-up, data or not: a byte that comes after a longer gap than
-        // allowed starts the next chunk, however late ppoll woke.
-        if (NextChunkStep(have, lastByte, ChunkClock::now()) == ChunkStep::End) {
-            return {have, true};
-        }
-        if (ready <= 0 || fds[0].revents == 0) {
-            continue;  // the gap timer alone, or a signal
-        }
-        if ((fds[0].revents & POLLIN) == 0 && (fds[0].revents & kBroken) != 0) {
+        if (ready > 0 && (fds[0].revents & POLLIN) == 0 && (fds[0].revents & kBroken) != 0) {
             return {have, false};  // the device is gone (adapter pulled, far side of a pty closed)
         }
+        // The line is read before the clock is asked. Bytes waiting now came while this thread
+        // was not looking (the process stopped, the host busy), so they belong to the chunk
+        // however late it woke: a Windows driver times the gap between arrivals, never by its
+        // reader. Only a wake-up that finds nothing waiting can end the chunk, once more than
+        // the gap has passed since the read that brought its last byte; the clock is read
+        // before that empty read, so the silence of the line was at least that long.
+        const auto asked = ChunkClock::now();
         const ssize_t n = ::read(port_.fd, chunk + have, size - have);
         if (n > 0) {
             have += static_cast<size_t>(n);
@@ -106,6 +105,8 @@ ISerialDevice::Transfer PosixSerialDevice::ReadChunk(uint8_t* chunk, size_t size
                     .count());
         } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
             return {have, false};
+        } else if (NextChunkStep(have, lastByte, asked) == ChunkStep::End) {
+            return {have, true};
         }
         // A full chunk goes at once, without waiting for a gap.
         if (have == size) {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix/chunk_rule.h"
+#include "platform/chunk_rule.h"
 
 namespace {
 

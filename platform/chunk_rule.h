@@ -1,8 +1,9 @@
 #pragma once
-// When a chunk of received bytes ends: at ReadBufferSize bytes, or once more than
-// ReadIntervalTimeout has passed since its last byte. A pure function of the times it is
-// given, so that the reader can ask it after every wake-up and a test can drive it with a
-// clock of its own.
+// When a chunk of received bytes ends: at ReadBufferSize bytes, or once the line has been
+// silent for more than ReadIntervalTimeout since its last byte. A pure function of the times
+// it is given, so that a reader can ask it after every wake-up that finds no byte waiting,
+// and a test can drive it with a clock of its own. Portable: any reader that times the gap
+// itself uses it.
 
 #include <chrono>
 #include <cstddef>

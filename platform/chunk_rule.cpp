@@ -1,4 +1,4 @@
-#include "platform/posix/chunk_rule.h"
+#include "platform/chunk_rule.h"
 
 #include "platform/tcomm.h"
 
