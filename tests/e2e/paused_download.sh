@@ -14,8 +14,8 @@ mode=$1 app=$2 sim=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/x_session.sh"
 
-records=1300  # 37 blocks of 2,000 bytes, half a second each on the line
-[ "$mode" = busy ] && records=3800  # 107 blocks: a busy host shows itself over time
+fixes=520  # 37 blocks of 2,000 bytes (a GGA and an RMC a fix), half a second each on the line
+[ "$mode" = busy ] && fixes=1500  # 107 blocks: a busy host shows itself over time
 pause=0.15
 pause_every=4
 
@@ -32,7 +32,7 @@ if [ "$mode" = busy ]; then
     done
 fi
 
-"${sim_prefix[@]}" "$sim" --link "$XDG_CONFIG_HOME/trelvik/ports/COM1" --generate $records \
+"${sim_prefix[@]}" "$sim" --link "$XDG_CONFIG_HOME/trelvik/ports/COM1" --generate $fixes \
     --expect-capture "$work/expected.TXT" --log "$work/exchange.log" >"$work/sim.out" &
 pids+=($!)
 until_true 10 grep -q '^READY ' "$work/sim.out" || fail "the simulator never said READY"
