@@ -44,8 +44,7 @@ void AppendScaled(std::string& out, bool negative, uint64_t scaled, int digits) 
 
 int64_t PowerOfTen(int exponent) {
     int64_t value = 1;
-    while (exponent-- > 0)
-        value *= 10;
+    while (exponent-- > 0) value *= 10;
     return value;
 }
 
@@ -134,8 +133,8 @@ std::optional<int64_t> ParseNanodegrees(std::string_view field, std::string_view
 
 void AppendFixed(std::string& out, TFixed value) {
     const bool negative = value.units < 0;
-    AppendScaled(out, negative,
-                 static_cast<uint64_t>(negative ? -value.units : value.units), value.scale);
+    AppendScaled(out, negative, static_cast<uint64_t>(negative ? -value.units : value.units),
+                 value.scale);
 }
 
 void AppendNanodegrees(std::string& out, int64_t nanodegrees) {
@@ -146,8 +145,8 @@ void AppendNanodegrees(std::string& out, int64_t nanodegrees) {
 void AppendRatio(std::string& out, int64_t numerator, int64_t denominator, int digits) {
     const bool negative = numerator < 0;
     const uint64_t magnitude = static_cast<uint64_t>(negative ? -numerator : numerator);
-    AppendScaled(out, negative, DivideRounded(magnitude, static_cast<uint64_t>(denominator), digits),
-                 digits);
+    AppendScaled(out, negative,
+                 DivideRounded(magnitude, static_cast<uint64_t>(denominator), digits), digits);
 }
 
 void AppendInteger(std::string& out, int64_t value) {

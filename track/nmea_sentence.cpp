@@ -12,7 +12,9 @@ constexpr size_t kMaxFields = 24;
 struct TFields {
     std::array<std::string_view, kMaxFields> items;
     size_t count = 0;
-    std::string_view operator[](size_t i) const { return i < count ? items[i] : std::string_view(); }
+    std::string_view operator[](size_t i) const {
+        return i < count ? items[i] : std::string_view();
+    }
 };
 
 bool Split(std::string_view body, TFields& fields) {
@@ -94,8 +96,9 @@ bool ParseGga(const TFields& f, TFix& fix) {
     if (!fix.quality)
         return false;
     fix.valid = *fix.quality > 0;
-    if (!OptionalTime(f[1], fix) || !OptionalPosition(f, 2, fix) || !OptionalFixed(f[8], fix.hdop) ||
-        !OptionalFixed(f[9], fix.altitude_m) || !OptionalFixed(f[11], fix.geoid_separation_m))
+    if (!OptionalTime(f[1], fix) || !OptionalPosition(f, 2, fix) ||
+        !OptionalFixed(f[8], fix.hdop) || !OptionalFixed(f[9], fix.altitude_m) ||
+        !OptionalFixed(f[11], fix.geoid_separation_m))
         return false;
     if (!f[7].empty() && !(fix.satellites = ParseSmallUnsigned(f[7])))
         return false;
@@ -126,8 +129,7 @@ TLine ParseNmeaLine(std::string_view line) {
     }
     const std::string_view body = line.substr(1, star - 1);
     unsigned sum = 0;
-    for (const char c : body)
-        sum ^= static_cast<unsigned char>(c);
+    for (const char c : body) sum ^= static_cast<unsigned char>(c);
     if (sum != static_cast<unsigned>(HexValue(line[star + 1]) * 16 + HexValue(line[star + 2]))) {
         result.kind = TLineKind::BadChecksum;
         return result;
@@ -140,8 +142,8 @@ TLine ParseNmeaLine(std::string_view line) {
     }
     // The address: a two-letter talker and a three-letter sentence; 'P' starts a proprietary one.
     const std::string_view address = fields[0];
-    const bool standard = address.size() == 5 && address[0] != 'P' && IsUpper(address[0]) &&
-                          IsUpper(address[1]);
+    const bool standard =
+        address.size() == 5 && address[0] != 'P' && IsUpper(address[0]) && IsUpper(address[1]);
     const std::string_view type = standard ? address.substr(2) : std::string_view();
     if (type != "RMC" && type != "GGA") {
         result.kind = TLineKind::OtherSentence;

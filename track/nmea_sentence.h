@@ -19,8 +19,8 @@ enum class TLineKind {
     NotNmea,        // does not start with '$', or holds bytes no sentence holds
     Truncated,      // starts like a sentence but has no "*hh" checksum at its end
     BadChecksum,
-    Malformed,      // right checksum, but a field the track needs does not parse
-    TooLong,        // longer than any sentence, so not read into memory
+    Malformed,  // right checksum, but a field the track needs does not parse
+    TooLong,    // longer than any sentence, so not read into memory
 };
 constexpr int kLineKindCount = 7;
 
@@ -29,10 +29,10 @@ struct TFix {
     enum class Source { Rmc, Gga } source = Source::Rmc;
     bool valid = false;  // RMC status A, GGA quality above 0
     std::optional<TTimeOfDay> time;
-    std::optional<TDate> date;  // RMC only
-    std::optional<int64_t> latitude, longitude;  // billionths of a degree
-    std::optional<TFixed> speed_knots, course_degrees;  // RMC only
-    std::optional<int> quality, satellites;             // GGA only
+    std::optional<TDate> date;                                   // RMC only
+    std::optional<int64_t> latitude, longitude;                  // billionths of a degree
+    std::optional<TFixed> speed_knots, course_degrees;           // RMC only
+    std::optional<int> quality, satellites;                      // GGA only
     std::optional<TFixed> hdop, altitude_m, geoid_separation_m;  // GGA only
 };
 

@@ -127,8 +127,8 @@ void TTrackBuilder::Settle(TPending& pending) {
         }
     }
 
-    const bool written = point.valid || (options_.keep_invalid && pending.has_position &&
-                                         pending.has_time);
+    const bool written =
+        point.valid || (options_.keep_invalid && pending.has_position && pending.has_time);
     if (!point.valid)
         ++counts_.invalid_fixes;
     if (!written) {

@@ -81,8 +81,7 @@ std::optional<TTimeOfDay> ParseNmeaTime(std::string_view field) {
             return std::nullopt;
         time.fraction_digits = static_cast<int>(fraction.size());
         time.nanoseconds = *value;
-        for (int i = time.fraction_digits; i < 9; ++i)
-            time.nanoseconds *= 10;
+        for (int i = time.fraction_digits; i < 9; ++i) time.nanoseconds *= 10;
     }
     return time;
 }
@@ -110,8 +109,7 @@ void AppendIsoUtc(std::string& out, TDate date, TTimeOfDay time) {
     if (time.nanoseconds != 0) {
         std::string fraction;
         AppendPadded(fraction, time.nanoseconds, 9);
-        while (fraction.back() == '0')
-            fraction.pop_back();
+        while (fraction.back() == '0') fraction.pop_back();
         out += '.';
         out += fraction;
     }

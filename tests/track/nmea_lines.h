@@ -8,8 +8,7 @@
 // "GPRMC,…" as "$GPRMC,…*hh".
 inline std::string WithChecksum(const std::string& body) {
     unsigned sum = 0;
-    for (const char c : body)
-        sum ^= static_cast<unsigned char>(c);
+    for (const char c : body) sum ^= static_cast<unsigned char>(c);
     char tail[8];
     std::snprintf(tail, sizeof tail, "*%02X", sum);
     return "$" + body + tail;

@@ -52,15 +52,14 @@ private:
 
 // The counts that are not zero, as "fix=2 bad=1 …".
 std::string CountsText(const TTrackCounts& c) {
-    static const char* const kNames[] = {"fix", "other", "notnmea", "truncated",
+    static const char* const kNames[] = {"fix",    "other",     "notnmea", "truncated",
                                          "badsum", "malformed", "toolong"};
     std::string text;
     auto add = [&](const char* name, uint64_t n) {
         if (n)
             text += (text.empty() ? "" : " ") + std::string(name) + "=" + std::to_string(n);
     };
-    for (int i = 0; i < kLineKindCount; ++i)
-        add(kNames[i], c.lines[static_cast<size_t>(i)]);
+    for (int i = 0; i < kLineKindCount; ++i) add(kNames[i], c.lines[static_cast<size_t>(i)]);
     add("invalid", c.invalid_fixes);
     add("nodate", c.points_without_date);
     return text;
@@ -108,14 +107,19 @@ const std::vector<TCase> kCases = {
      "notnmea=1 truncated=1"},
     {"LinesThatAreNotNmea",
      {"hello", "GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W*6A",
-      "1994-03-23,12:35:19,48.1173,11.5167", std::string("$GPRMC,1\0" "23519*00", 17)},
+      "1994-03-23,12:35:19,48.1173,11.5167",
+      std::string("$GPRMC,1\0"
+                  "23519*00",
+                  17)},
      {},
      "notnmea=4"},
-    {"LongerThanAnySentence", {kLongLine, "@GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,"},
-     {"|", "48.117300000 11.516666667 1994-03-23T12:35:19Z"}, "fix=1 toolong=1"},
+    {"LongerThanAnySentence",
+     {kLongLine, "@GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,"},
+     {"|", "48.117300000 11.516666667 1994-03-23T12:35:19Z"},
+     "fix=1 toolong=1"},
     {"OtherSentencesAreCountedNotUsed",
-     {"@GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45", "@PGRME,15.0,M,45.0,M,25.0,M",
-      "@GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"},
+     {"@GPGSV,2,1,08,01,40,083,46,02,17,308,41,12,07,344,39,14,22,228,45",
+      "@PGRME,15.0,M,45.0,M,25.0,M", "@GPVTG,054.7,T,034.4,M,005.5,N,010.2,K"},
      {},
      "other=3"},
     {"EmptyOptionalFieldsStayEmpty",
@@ -124,7 +128,8 @@ const std::vector<TCase> kCases = {
      {"|", "48.117300000 11.516666667 1994-03-23T12:35:19Z"},
      "fix=2"},
     {"ValidFixWithoutPositionIsMalformed",
-     {"@GPRMC,123519,A,,,,,022.4,084.4,230394,003.1,W", "@GPGGA,123519,,,,,1,08,0.9,545.4,M,46.9,M,,"},
+     {"@GPRMC,123519,A,,,,,022.4,084.4,230394,003.1,W",
+      "@GPGGA,123519,,,,,1,08,0.9,545.4,M,46.9,M,,"},
      {},
      "malformed=2"},
     {"MissingHemisphereIsMalformed",
@@ -133,15 +138,15 @@ const std::vector<TCase> kCases = {
      {},
      "malformed=2"},
     {"FieldsOutOfRangeAreMalformed",
-     {"@GPRMC,123519,A,4860.000,N,01131.000,E,022.4,084.4,230394,003.1,W",  // minute 60
-      "@GPRMC,123519,A,9000.001,N,01131.000,E,022.4,084.4,230394,003.1,W",  // past the pole
-      "@GPRMC,123519,A,4807.038,N,18000.001,E,022.4,084.4,230394,003.1,W",  // past 180
-      "@GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,310294,003.1,W",  // 31 February
-      "@GPRMC,126019,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W",  // minute 60
-      "@GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4x,M,46.9,M,,",   // trailing garbage
-      "@GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,F,46.9,M,,",    // feet, not metres
-      "@GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9",                     // too few fields
-      "@GPRMC,123519,X,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W",  // status X
+     {"@GPRMC,123519,A,4860.000,N,01131.000,E,022.4,084.4,230394,003.1,W",   // minute 60
+      "@GPRMC,123519,A,9000.001,N,01131.000,E,022.4,084.4,230394,003.1,W",   // past the pole
+      "@GPRMC,123519,A,4807.038,N,18000.001,E,022.4,084.4,230394,003.1,W",   // past 180
+      "@GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,310294,003.1,W",   // 31 February
+      "@GPRMC,126019,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W",   // minute 60
+      "@GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4x,M,46.9,M,,",     // trailing garbage
+      "@GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,F,46.9,M,,",      // feet, not metres
+      "@GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9",                       // too few fields
+      "@GPRMC,123519,X,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W",   // status X
       "@GPRMC,123519,A,48.07038,N,01131.000,E,022.4,084.4,230394,003.1,W"},  // degrees, not ddmm
      {},
      "malformed=10"},
@@ -219,10 +224,8 @@ const std::vector<TCase> kCases = {
       "48.117300000 11.516666667 1994-03-23T12:00:00Z e545.4 s8 h0.9"},
      "fix=2"},
     {"InvalidFixesAreLeftOutAndSplitTheTrack",
-     {"@GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,",
-      "@GPRMC,123520,V,,,,,,,230394,,",
-      "@GPGGA,123521,,,,,0,00,,,M,,M,,",
-      "@GPRMC,123522,A,4807.038,N,01131.000,E,,,230394,,"},
+     {"@GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,", "@GPRMC,123520,V,,,,,,,230394,,",
+      "@GPGGA,123521,,,,,0,00,,,M,,M,,", "@GPRMC,123522,A,4807.038,N,01131.000,E,,,230394,,"},
      {"|", "48.117300000 11.516666667 1994-03-23T12:35:19Z", "|",
       "48.117300000 11.516666667 1994-03-23T12:35:22Z"},
      "fix=4 invalid=2"},
@@ -271,8 +274,7 @@ TEST_P(NmeaTable, GivesThePointsAndCounts) {
     // The same bytes a byte at a time, as blocks may cut them anywhere.
     TRecorder pieces;
     TTrackBuilder piecewise(pieces, {c.keep_invalid});
-    for (const char byte : capture)
-        piecewise.Feed(std::string_view(&byte, 1));
+    for (const char byte : capture) piecewise.Feed(std::string_view(&byte, 1));
     piecewise.Finish();
     EXPECT_EQ(pieces.items, whole.items);
     EXPECT_EQ(CountsText(piecewise.Counts()), c.counts);
@@ -286,9 +288,8 @@ TEST(TrackBuilder, LastLineWithoutLineEndIsRead) {
     TTrackBuilder builder(recorder);
     builder.Feed(WithChecksum("GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,"));
     builder.Finish();
-    EXPECT_EQ(recorder.items,
-              (std::vector<std::string>{"|", "48.117300000 11.516666667 1994-03-23T12:35:19Z",
-                                        "end"}));
+    EXPECT_EQ(recorder.items, (std::vector<std::string>{
+                                  "|", "48.117300000 11.516666667 1994-03-23T12:35:19Z", "end"}));
 }
 
 // Points waiting for a date are bounded: past the limit the oldest go out without one.

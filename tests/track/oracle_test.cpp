@@ -47,7 +47,7 @@ struct TGpxPoint {
 // The points as gpxpy reads them.
 std::vector<TGpxPoint> ReadGpx(const std::string& path) {
     const TRun run = RunShell(Quote(TRELVIK_PYTHON_PATH) + " " + Quote(TRELVIK_GPX_POINTS_SCRIPT) +
-                         " " + Quote(path));
+                              " " + Quote(path));
     EXPECT_EQ(run.status, 0) << run.out;
     std::vector<TGpxPoint> points;
     std::istringstream lines(run.out);
@@ -97,15 +97,15 @@ void ExpectSamePoints(const std::vector<TGpxPoint>& ours, const std::vector<TGpx
 std::string Convert(const TempDir& dir, const std::string& capture, const std::string& name) {
     WriteFile(dir / (name + ".nmea"), capture);
     const TRun run = RunShell(Quote(TRELVIK_TRACK_CONVERT_PATH) + " --gpx " +
-                         Quote(dir / (name + ".gpx")) + " " + Quote(dir / (name + ".nmea")));
+                              Quote(dir / (name + ".gpx")) + " " + Quote(dir / (name + ".nmea")));
     EXPECT_EQ(run.status, 0) << run.out;
     return dir / (name + ".gpx");
 }
 
 std::string GpsBabel(const TempDir& dir, const std::string& format, const std::string& in,
                      const std::string& out, TRun* run = nullptr) {
-    const TRun result = RunShell(Quote(TRELVIK_GPSBABEL_PATH) + " -i " + format + " -f " + Quote(in) +
-                            " -o gpx,gpxver=1.1 -F " + Quote(dir / out));
+    const TRun result = RunShell(Quote(TRELVIK_GPSBABEL_PATH) + " -i " + format + " -f " +
+                                 Quote(in) + " -o gpx,gpxver=1.1 -F " + Quote(dir / out));
     if (run)
         *run = result;
     else
@@ -130,18 +130,19 @@ std::string Walk(int fixes) {
         char time[16], date[8], lat[24], lon[24], alt[16], body[160];
         std::snprintf(time, sizeof time, "%02d%02d%02d", second / 3600, second / 60 % 60,
                       second % 60);
-        std::snprintf(date, sizeof date, "%s", 23 * 3600 + 50 * 60 + i < 86400 ? "311226" : "010127");
+        std::snprintf(date, sizeof date, "%s",
+                      23 * 3600 + 50 * 60 + i < 86400 ? "311226" : "010127");
         std::snprintf(lat, sizeof lat, "33%02d.%07d", 52 + i / 6000, (i * 1234567) % 10000000);
         std::snprintf(lon, sizeof lon, "151%02d.%06d", 12 + i / 6000, (i * 76543) % 1000000);
         std::snprintf(alt, sizeof alt, "%d.%d", 10 + i % 50, i % 10);
         const bool invalid = i % 97 == 50;
         std::snprintf(body, sizeof body, "%sGGA,%s,%s,S,%s,%c,%d,%02d,%d.%d,%s,M,-3.%d,M,,",
-                      i % 3 ? "GP" : "GN", time, lat, lon, i % 2 ? 'W' : 'E', invalid ? 0 : 1 + i % 2,
-                      4 + i % 9, 1 + i % 3, i % 10, alt, i % 10);
+                      i % 3 ? "GP" : "GN", time, lat, lon, i % 2 ? 'W' : 'E',
+                      invalid ? 0 : 1 + i % 2, 4 + i % 9, 1 + i % 3, i % 10, alt, i % 10);
         add(WithChecksum(body));
-        std::snprintf(body, sizeof body, "%sRMC,%s,%c,%s,S,%s,%c,%d.%d,%d.%d,%s,,", i % 4 ? "GN" : "GP",
-                      time, invalid ? 'V' : 'A', lat, lon, i % 2 ? 'W' : 'E', i % 30, i % 10,
-                      i % 360, i % 10, date);
+        std::snprintf(body, sizeof body, "%sRMC,%s,%c,%s,S,%s,%c,%d.%d,%d.%d,%s,,",
+                      i % 4 ? "GN" : "GP", time, invalid ? 'V' : 'A', lat, lon, i % 2 ? 'W' : 'E',
+                      i % 30, i % 10, i % 360, i % 10, date);
         add(WithChecksum(body));
         if (i % 41 == 7)
             add("$GPGGA,000000,3352.0,S,15112.0,E,1,08,0.9,1.0,M,1.0,M,,*00");
@@ -181,8 +182,9 @@ TEST(TrackOracle, GpsBabelAndGpxpyReadBackTrelviksGpx) {
 TEST(TrackOracle, GpsBabelKnownDifferences) {
     TempDir dir;
     {
-        SCOPED_TRACE("RMC before GGA: GPSBabel starts a point at each RMC and gives it the GGA "
-                     "before, so each fix gets the previous fix's altitude; Trelvik merges by time");
+        SCOPED_TRACE(
+            "RMC before GGA: GPSBabel starts a point at each RMC and gives it the GGA "
+            "before, so each fix gets the previous fix's altitude; Trelvik merges by time");
         const std::string capture = Capture({
             "@GPRMC,120000,A,4807.038,N,01131.000,E,,,010127,,",
             "@GPGGA,120000,4807.038,N,01131.000,E,1,08,0.9,100.0,M,46.9,M,,",
@@ -199,8 +201,9 @@ TEST(TrackOracle, GpsBabelKnownDifferences) {
         EXPECT_EQ(theirs[1].elevation, "100.0");
     }
     {
-        SCOPED_TRACE("no RMC at all: GPSBabel drops every point for want of a date; Trelvik "
-                     "writes them without a time and says so");
+        SCOPED_TRACE(
+            "no RMC at all: GPSBabel drops every point for want of a date; Trelvik "
+            "writes them without a time and says so");
         const std::string capture =
             Capture({"@GPGGA,120000,4807.038,N,01131.000,E,1,08,0.9,100.0,M,46.9,M,,"});
         const auto ours = ReadGpx(Convert(dir, capture, "no-date"));
@@ -212,9 +215,10 @@ TEST(TrackOracle, GpsBabelKnownDifferences) {
         EXPECT_TRUE(ReadGpx(dir / "b.gpx").empty());
     }
     {
-        SCOPED_TRACE("speed and course: GPX 1.1 has no element for them and GPSBabel writes "
-                     "none, nor reads them from Garmin's TrackPointExtension, which it only "
-                     "passes on; Trelvik writes the extension, which most other readers use");
+        SCOPED_TRACE(
+            "speed and course: GPX 1.1 has no element for them and GPSBabel writes "
+            "none, nor reads them from Garmin's TrackPointExtension, which it only "
+            "passes on; Trelvik writes the extension, which most other readers use");
         const std::string capture =
             Capture({"@GPRMC,120000,A,4807.038,N,01131.000,E,10.0,90.0,010127,,"});
         const std::string ours = ReadFile(Convert(dir, capture, "speed"));
@@ -223,8 +227,9 @@ TEST(TrackOracle, GpsBabelKnownDifferences) {
         EXPECT_EQ(theirs.find("speed"), std::string::npos) << theirs;
     }
     {
-        SCOPED_TRACE("invalid fixes: GPSBabel leaves them out like Trelvik but keeps one "
-                     "segment; Trelvik starts a new segment after them");
+        SCOPED_TRACE(
+            "invalid fixes: GPSBabel leaves them out like Trelvik but keeps one "
+            "segment; Trelvik starts a new segment after them");
         const std::string capture = Capture({
             "@GPRMC,120000,A,4807.038,N,01131.000,E,,,010127,,",
             "@GPRMC,120001,V,,,,,,,010127,,",

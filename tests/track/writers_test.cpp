@@ -122,16 +122,15 @@ TEST(KmlWriter, WritesALineStringPerRunAndAPointForASingleFix) {
 }
 
 TEST(GeoJsonWriter, WritesLonLatFeaturesWithTheirTimes) {
-    EXPECT_EQ(
-        Write(TFormat::GeoJson, kTwoRuns),
-        "{\"type\":\"FeatureCollection\",\"features\":[\n"
-        "{\"type\":\"Feature\",\"geometry\":{\"type\":\"LineString\",\"coordinates\":[\n"
-        "[-74.006000000,-33.868800000,-12.5],\n[-74.006016667,-33.868816667]\n]},"
-        "\"properties\":{\"name\":\"Walk\",\"coordTimes\":"
-        "[\"2026-12-31T23:59:59Z\",\"2027-01-01T00:00:00.25Z\"]}},\n"
-        "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":"
-        "[-74.006033333,-33.868833333]},"
-        "\"properties\":{\"name\":\"Walk\",\"time\":\"2027-01-01T00:00:02Z\"}}\n]}\n");
+    EXPECT_EQ(Write(TFormat::GeoJson, kTwoRuns),
+              "{\"type\":\"FeatureCollection\",\"features\":[\n"
+              "{\"type\":\"Feature\",\"geometry\":{\"type\":\"LineString\",\"coordinates\":[\n"
+              "[-74.006000000,-33.868800000,-12.5],\n[-74.006016667,-33.868816667]\n]},"
+              "\"properties\":{\"name\":\"Walk\",\"coordTimes\":"
+              "[\"2026-12-31T23:59:59Z\",\"2027-01-01T00:00:00.25Z\"]}},\n"
+              "{\"type\":\"Feature\",\"geometry\":{\"type\":\"Point\",\"coordinates\":"
+              "[-74.006033333,-33.868833333]},"
+              "\"properties\":{\"name\":\"Walk\",\"time\":\"2027-01-01T00:00:02Z\"}}\n]}\n");
 }
 
 TEST(CsvWriter, WritesAHeaderAndARowPerPoint) {
@@ -166,7 +165,8 @@ TEST(Writers, EscapeTheName) {
 
 TEST(Writers, NoPointsIsStillAWellFormedFile) {
     const std::string nothing = Capture({"junk"});
-    EXPECT_EQ(Write(TFormat::GeoJson, nothing), "{\"type\":\"FeatureCollection\",\"features\":[\n]}\n");
+    EXPECT_EQ(Write(TFormat::GeoJson, nothing),
+              "{\"type\":\"FeatureCollection\",\"features\":[\n]}\n");
     EXPECT_NE(Write(TFormat::Gpx, nothing).find("<trk>\n    <name>Walk</name>\n  </trk>\n</gpx>\n"),
               std::string::npos);
 }
@@ -187,8 +187,7 @@ TEST(GeoJsonWriter, TimesOfALongRunComeOutInOrder) {
     EXPECT_EQ(json.find("\"1994-03-23T00:00:00Z\",\"1994-03-23T00:00:01Z\","), times + 14);
     EXPECT_NE(json.find("\"1994-03-23T05:33:19Z\"]}}\n]}\n"), std::string::npos);
     size_t commas = 0;
-    for (size_t at = times; at < json.size(); ++at)
-        commas += json[at] == ',' ? 1 : 0;
+    for (size_t at = times; at < json.size(); ++at) commas += json[at] == ',' ? 1 : 0;
     EXPECT_EQ(commas, kPoints - 1);
 }
 
@@ -196,8 +195,7 @@ TEST(GeoJsonWriter, TimesOfALongRunComeOutInOrder) {
 // reach the numbers.
 TEST(Writers, NumbersStayInTheCLocaleUnderAGermanLocale) {
     std::string expected[4];
-    for (int f = 0; f < 4; ++f)
-        expected[f] = Write(static_cast<TFormat>(f), kTwoRuns);
+    for (int f = 0; f < 4; ++f) expected[f] = Write(static_cast<TFormat>(f), kTwoRuns);
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
@@ -206,13 +204,11 @@ TEST(Writers, NumbersStayInTheCLocaleUnderAGermanLocale) {
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     std::string actual[4];
-    for (int f = 0; f < 4; ++f)
-        actual[f] = Write(static_cast<TFormat>(f), kTwoRuns);
+    for (int f = 0; f < 4; ++f) actual[f] = Write(static_cast<TFormat>(f), kTwoRuns);
     std::locale::global(saved_global);
     std::setlocale(LC_ALL, saved.c_str());
     ASSERT_STREQ(probe, "1,5") << "the locale did not take";
-    for (int f = 0; f < 4; ++f)
-        EXPECT_EQ(actual[f], expected[f]);
+    for (int f = 0; f < 4; ++f) EXPECT_EQ(actual[f], expected[f]);
     EXPECT_NE(actual[0].find("lat=\"-33.868800000\""), std::string::npos);
 }
 
