@@ -5,6 +5,8 @@
 
 #include <clocale>
 #include <locale>
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "nmea_lines.h"
@@ -192,20 +194,33 @@ TEST(GeoJsonWriter, TimesOfALongRunComeOutInOrder) {
 }
 
 // German uses a decimal comma: neither the C library's locale nor the C++ global locale may
-// reach the numbers.
+// reach the numbers. Linux names the locale de_DE.UTF-8 (Debian's locales-all), Windows
+// German_Germany.1252; the C++ library of the Windows build knows no named locale but "C", so
+// there only the C library's is set.
 TEST(Writers, NumbersStayInTheCLocaleUnderAGermanLocale) {
     std::string expected[4];
     for (int f = 0; f < 4; ++f) expected[f] = Write(static_cast<TFormat>(f), kTwoRuns);
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        GTEST_FAIL() << "de_DE.UTF-8 is missing (Debian package locales-all)";
-    const std::locale saved_global = std::locale::global(std::locale("de_DE.UTF-8"));
+    const char* german = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "German_Germany.1252"}) {
+        if (std::setlocale(LC_ALL, name)) {
+            german = name;
+            break;
+        }
+    }
+    ASSERT_NE(german, nullptr) << "no German locale (Debian package locales-all)";
+    std::optional<std::locale> saved_global;
+    try {
+        saved_global = std::locale::global(std::locale(german));
+    } catch (const std::runtime_error&) {
+    }
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     std::string actual[4];
     for (int f = 0; f < 4; ++f) actual[f] = Write(static_cast<TFormat>(f), kTwoRuns);
-    std::locale::global(saved_global);
+    if (saved_global)
+        std::locale::global(*saved_global);
     std::setlocale(LC_ALL, saved.c_str());
     ASSERT_STREQ(probe, "1,5") << "the locale did not take";
     for (int f = 0; f < 4; ++f) EXPECT_EQ(actual[f], expected[f]);
