@@ -13,6 +13,8 @@ enum ExitCode : int {
     kNoAnswer = 4,       // the logger never answered: the window's "Error!"
     kFileError = 5,      // capture file, --output, standard output, a port link
     kStopped = 6,        // a download without its end line, a clear without its confirmation
+    kNoTrack = 7,        // --gpx and the like, or export: no NMEA fix, so no file written
+    kNotErased = 8,      // download --clear-after: the data was not safe, nothing was erased
     kInterrupted = 130,  // Ctrl+C (or Ctrl+Break on Windows)
 };
 
@@ -27,6 +29,10 @@ inline constexpr const char* kExitCodeTable =
     "  5    a file error: the capture file, --output, standard output, a port link\n"
     "  6    stopped midway: a download without its end line (the logger fell silent or\n"
     "       hung up), a clear-log without its confirmation\n"
+    "  7    no track: the capture holds no RMC or GGA sentence with a valid fix, so no\n"
+    "       track file was written\n"
+    "  8    download --clear-after erased nothing: the download did not end with its end\n"
+    "       line, or a file was not safely on the disk, or nobody could be asked\n"
     "  130  interrupted by Ctrl+C: nothing more is sent; the capture file keeps every block\n";
 
 }  // namespace cli

@@ -141,8 +141,17 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
         line.emplace(stderr, TerminalColumns(), ClearToEndOfLine());
     }
     uint64_t linesAdded = 0;
+    // After the start line every line is a block's text, but the last may be the end line:
+    // each waits until the next comes.
+    std::optional<std::string> lastLine;
     controls_.OnMemo1Add = [&](std::string_view text) {
         ++linesAdded;
+        if (options.onBlock) {
+            if (lastLine)
+                options.onBlock(*lastLine);
+            if (linesAdded > 1)
+                lastLine = std::string(text);
+        }
         if (line && options.progressSharesOutput) {
             line->Hide();
         }
@@ -186,6 +195,8 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     controls_.OnMemo1Add = nullptr;
 
     const bool ended = controls_.ButtonCaption(TButton::BitBtn4) == "Start";
+    if (lastLine && !(ended && lastLine->rfind("End... ", 0) == 0))
+        options.onBlock(*lastLine);
     int code = kSuccess;
     std::string outcome = "done";
     std::string message;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/cli/cli_controls.h"
 #include "app/cli/cli_dialogs.h"
@@ -22,6 +23,8 @@ public:
         std::optional<std::string> capture;  // the name confirmed for "SaveToFile"
         bool progress = false;               // the line on standard error
         bool progressSharesOutput = false;   // standard output is that terminal too
+        // Each block's record text, in order, as the capture file gets it (without its CR LF).
+        std::function<void(std::string_view)> onBlock;
     };
 
     // `loop` must outlive the session.
@@ -30,6 +33,8 @@ public:
     TCliSession(const TCliSession&) = delete;
     TCliSession& operator=(const TCliSession&) = delete;
 
+    // The capture file's name as the window completed it ("" before a download chose one).
+    const std::string& CaptureFileName() const { return core_->CaptureFileName; }
     // The name errors begin with, the window's application title.
     const std::string& ProgramName() const { return core_->ApplicationTitle(); }
     // One line on standard error: "trelvik-cli: message".
