@@ -80,7 +80,8 @@ int RunDownload(TCliSession& session, const std::string& port, ITranscriptSink& 
             "give --yes");
         return kNotErased;
     }
-    return session.ClearLog(port, command.ask);
+    // Standard output is the transcript's.
+    return session.ClearLog(port, command.ask, stderr);
 }
 
 }  // namespace cli

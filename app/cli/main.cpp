@@ -124,8 +124,9 @@ int main(int argc, char** argv) {
     download->add_flag("--yes,-y", downloadYes, "answer --clear-after's question Yes");
 
     CLI::App* exportCommand = app.add_subcommand(
-        "export", "write the track of capture files (\"-\" for standard input) as GPX, KML, "
-                  "GeoJSON or CSV");
+        "export",
+        "write the track of capture files (\"-\" for standard input) as GPX, KML, "
+        "GeoJSON or CSV");
     std::vector<std::string> exportCaptures;
     exportCommand->add_option("CAPTURE", exportCaptures, "capture files, read one after another")
         ->required();

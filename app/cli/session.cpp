@@ -79,7 +79,7 @@ int TCliSession::Sum(const std::string& port) {
     return std::fflush(stdout) == 0 ? kSuccess : kFileError;
 }
 
-int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask) {
+int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask, std::FILE* confirmation) {
     if (!Open(port)) {
         return kPortError;
     }
@@ -105,8 +105,8 @@ int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask) {
         return kInterrupted;
     }
     if (confirmed) {
-        std::printf("Clear Track Log Ok!\n");
-        return std::fflush(stdout) == 0 ? kSuccess : kFileError;
+        std::fprintf(confirmation, "Clear Track Log Ok!\n");
+        return std::fflush(confirmation) == 0 ? kSuccess : kFileError;
     }
     if (NoAnswer()) {
         FailNoAnswer(port);

@@ -3,6 +3,7 @@
 // controls, boxes and loop, driven as a user would click it, and its outcome as an exit code.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,8 +44,9 @@ public:
     int Sum(const std::string& port);
     int Download(const std::string& port, ITranscriptSink& transcript,
                  const TDownloadOptions& options);
-    // `ask` answers the window's question; it is asked only once the port is open.
-    int ClearLog(const std::string& port, TCliDialogs::TAsk ask);
+    // `ask` answers the window's question; it is asked only once the port is open. The
+    // logger's confirmation goes to `confirmation`.
+    int ClearLog(const std::string& port, TCliDialogs::TAsk ask, std::FILE* confirmation = stdout);
 
 private:
     bool Open(const std::string& port);
