@@ -9,7 +9,7 @@
 
 namespace track {
 
-// "1,204 points in 2 segments" first, then one line per kind that occurred.
+// "1204 points written in 2 segments" first, then one line per kind that occurred.
 std::vector<std::string> DescribeCounts(const TTrackCounts& counts, bool keep_invalid = false);
 
 }  // namespace track

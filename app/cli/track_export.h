@@ -42,7 +42,7 @@ public:
     const std::optional<std::string>& Error() const { return error_; }
     // The names written, for the summary.
     std::vector<std::string> Written() const;
-    // "track: 1,204 points written in 2 segments to a.gpx, a.kml", then a line per kind of
+    // "track: 1204 points written in 2 segments to a.gpx, a.kml", then a line per kind of
     // line skipped; each line without the program's name.
     std::vector<std::string> Summary() const;
 
