@@ -216,6 +216,38 @@ TEST_F(CliTrack, ClearAfterErasesNothingWhenTheDataIsNotSafe) {
     }
 }
 
+// On a terminal the window's question comes once the download is safe; No keeps the log.
+TEST_F(CliTrack, ClearAfterAsksTheWindowsQuestionOnATerminal) {
+    StartNmeaSim(30);
+    struct TCase {
+        std::string answer;
+        int exitCode;
+        std::string total;
+    };
+    for (const TCase& c : {TCase{"n\n", 1, "60\n"}, TCase{"\n", 0, "0\n"}}) {
+        SCOPED_TRACE("answer \"" + c.answer + "\"");
+        Terminal terminal;
+        CliProcess cli(dir,
+                       {"download", "--port", "COM1", "--capture", dir / "walk.TXT", "--gpx",
+                        dir / "walk.gpx", "--clear-after"},
+                       {terminal.Slave(), -1, terminal.Slave()});
+        terminal.CloseSlave();
+        ASSERT_TRUE(PollFor(
+            [&] {
+                return terminal.Seen().find("Notice: Readlly Clear Track Log? [Y/n] ") !=
+                       std::string::npos;
+            },
+            20000))
+            << terminal.Seen();
+        EXPECT_NE(terminal.Seen().find("track: 29 points written"), std::string::npos)
+            << "the track is written before the question";
+        terminal.Type(c.answer);
+        ASSERT_TRUE(cli.Wait(30000, [&] { terminal.Seen(); }));
+        EXPECT_EQ(cli.ExitCode(), c.exitCode) << terminal.Seen();
+        EXPECT_EQ(Total(), c.total);
+    }
+}
+
 TEST_F(CliTrack, ClearAfterNeedsACaptureAndSendsNothingWithout) {
     StartNmeaSim(20);
     auto cli =
