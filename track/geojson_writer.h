@@ -4,7 +4,8 @@
 // the property "coordTimes" (the name other converters use; "time" for a Point), null where no
 // date was known.
 // The times follow the coordinates in the file, so they wait in a temporary file meanwhile and
-// memory stays the same however long the run.
+// memory stays the same however long the run; only when the system gives no temporary file
+// do they wait in memory.
 
 #include <cstdio>
 #include <optional>
