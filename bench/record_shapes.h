@@ -67,7 +67,7 @@ inline std::vector<std::string> ShapeRecords(TRecordShape shape, int blocks) {
 inline std::vector<std::string> ShapeSimArgs(TRecordShape shape, const std::string& recordsFile) {
     constexpr int kBlocks = 200;
     if (shape == TRecordShape::Fitting)  // 36 generated records of about 55 bytes a block
-        return {"--generate", "7150", "--block-bytes", "2000"};
+        return {"--generate", "7150", "--records-shape", "csv", "--block-bytes", "2000"};
     std::ofstream out(recordsFile, std::ios::binary);
     for (const std::string& record : ShapeRecords(shape, kBlocks)) out << record << '\n';
     return {"--records", recordsFile, "--block-bytes", "2000"};

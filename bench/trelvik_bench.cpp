@@ -227,7 +227,7 @@ void Efficiency(Bench& bench) {
     std::fprintf(stderr, "Download at 38400 baud, 200 blocks of about 2 KB\n");
     // 36 generated records of about 55 bytes fill a 2000-byte block.
     const Target target = AtLeast(0.98);
-    if (!bench.Connect({"--generate", "7150", "--block-bytes", "2000"})) {
+    if (!bench.Connect({"--generate", "7150", "--records-shape", "csv", "--block-bytes", "2000"})) {
         NotMeasured("efficiency", "the simulator or the port did not open", target);
         bench.Disconnect();
         return;
@@ -466,8 +466,8 @@ void IdleCpu(Bench& bench) {
 // trelvik-cli and a minimal client, each downloading the same log at full speed.
 void TerminalShell() {
     std::fprintf(stderr, "Terminal shell's own cost at full speed\n");
-    const std::vector<std::string> log = {"--generate", "7150", "--block-bytes", "2000",
-                                          "--full-speed"};
+    const std::vector<std::string> log = {"--generate",    "7150", "--records-shape", "csv",
+                                          "--block-bytes", "2000", "--full-speed"};
     TempDir dir;
     PortsFolder ports;
     auto run = [&](const std::string& name, auto download) -> std::optional<ShellCost> {

@@ -8,7 +8,7 @@ TRELVIK_PACKAGES=(
     clang-14 libclang-rt-14-dev
     xvfb xauth xdotool imagemagick x11-utils
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi
-    desktop-file-utils dpkg-dev file
+    desktop-file-utils dpkg-dev file lintian unzip
     fonts-dejavu-core
     locales-all
     g++-mingw-w64-x86-64-posix wine64 python3

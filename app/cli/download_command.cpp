@@ -5,6 +5,7 @@
 #include "app/cli/durable_file.h"
 #include "app/cli/exit_codes.h"
 #include "app/cli/export_command.h"
+#include "app/cli/file_steps.h"
 
 namespace cli {
 
@@ -18,8 +19,10 @@ std::optional<std::string> WhyNotSafe(int downloadCode, const std::string& captu
         return "a file of the download could not be written";
     if (downloadCode != kSuccess)
         return std::string("the download did not end with its end line");
-    if (!SyncPath(capture) || !SyncFolderOf(capture))
-        return "the capture file " + capture + " could not be written to the disk";
+    if (const auto error = FlushFileToDisk(capture))
+        return "the capture file " + capture + " could not be written to the disk: " + *error;
+    if (!SyncFolderOf(capture))
+        return "the folder of the capture file " + capture + " could not be written to the disk";
     if (CheckOfFile(capture) != expected)
         return "the capture file " + capture + " reads back different from the download";
     if (track && trackOutcome != TTrackExport::TOutcome::Written)
@@ -69,8 +72,8 @@ int RunDownload(TCliSession& session, const std::string& port, ITranscriptSink& 
         session.Fail("--clear-after: nothing erased: interrupted");
         return kInterrupted;
     }
-    if (const auto why = WhyNotSafe(downloadCode, session.CaptureFileName(), expected, track.get(),
-                                    trackOutcome)) {
+    if (const auto why =
+            WhyNotSafe(downloadCode, session.CapturePath(), expected, track.get(), trackOutcome)) {
         session.Fail("--clear-after: nothing erased: " + *why);
         return kNotErased;
     }

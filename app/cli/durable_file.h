@@ -1,17 +1,12 @@
 #pragma once
-// Getting a file's bytes onto the disk before anything relies on them: the file's data and
-// the folder entry that names it. Each system's backend does what it can.
+// A new file's folder entry onto the disk, so that the file is still there after a power cut;
+// the file's own bytes go with FlushFileToDisk (file_steps.h). Each system's backend.
 
-#include <cstdio>
 #include <string>
 
 namespace cli {
 
-// Flushes the stream, then asks the system to write the file's data to the disk.
-bool SyncStream(std::FILE* file);
-// The same for a closed file, by its path.
-bool SyncPath(const std::string& path);
-// The folder that holds `path`, so that a new or renamed entry survives a power cut.
+// The folder that holds `path`.
 bool SyncFolderOf(const std::string& path);
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 
 #include "app/cli/exit_codes.h"
 
@@ -46,30 +47,38 @@ int RunExport(const std::vector<std::string>& captures, const TTrackTargets& tar
     std::string sources;
     for (const std::string& path : captures) {
         const bool fromStdin = path == "-";
-        std::FILE* in = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
-        if (!in) {
-            Say(program, path + ": " + std::strerror(errno));
-            return kFileError;
+        const std::string source = fromStdin ? std::string("standard input") : path;
+        std::ifstream file;
+        if (!fromStdin) {
+            file = OpenForReading(path);
+            if (!file) {
+                Say(program, path + ": cannot be read: " + std::strerror(errno));
+                return kFileError;
+            }
         }
+        // Fills the buffer; 0 at the end, -1 on a failure.
+        auto read = [&]() -> long {
+            if (fromStdin) {
+                const size_t got = std::fread(buffer.data(), 1, buffer.size(), stdin);
+                return got == 0 && std::ferror(stdin) ? -1 : static_cast<long>(got);
+            }
+            file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            return file.bad() ? -1 : static_cast<long>(file.gcount());
+        };
         char last = '\n';
-        for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
-            track.Feed(std::string_view(buffer.data(), got));
-            last = buffer[got - 1];
+        long got = 0;
+        while ((got = read()) > 0) {
+            track.Feed(std::string_view(buffer.data(), static_cast<size_t>(got)));
+            last = buffer[static_cast<size_t>(got) - 1];
         }
-        const bool failed = std::ferror(in) != 0;
-        const int error = errno;
-        if (!fromStdin)
-            std::fclose(in);
-        if (failed) {
-            Say(program,
-                (fromStdin ? std::string("standard input") : path) + ": " + std::strerror(error));
+        if (got < 0) {
+            Say(program, source + ": " + std::strerror(errno));
             return kFileError;
         }
         // The next file's first line is a line of its own.
         if (last != '\n')
             track.Feed("\n");
-        sources +=
-            (sources.empty() ? "" : ", ") + (fromStdin ? std::string("standard input") : path);
+        sources += (sources.empty() ? "" : ", ") + source;
     }
     return ReportTrack(track, track.Finish(), sources, program);
 }

@@ -1,12 +1,16 @@
 #include "app/cli/session.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "app/cli/exit_codes.h"
+#include "app/cli/port_reasons.h"
 #include "app/cli/ports.h"
 #include "app/cli/progress.h"
 #include "app/cli/terminal.h"
+#include "form/text_files.h"
 
 namespace cli {
 
@@ -33,14 +37,34 @@ void TCliSession::Fail(const std::string& message) {
     std::fflush(stderr);
 }
 
+bool TCliSession::PrintedToStandardOutput() {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) {
+        return true;
+    }
+    Fail(std::string("standard output: ") + std::strerror(errno));
+    return false;
+}
+
+void TCliSession::ReleasePortNow() {
+    core_->Comm1.StopComm();
+}
+
 bool TCliSession::Open(const std::string& port) {
     controls_.SetComboBox1Text(port);
     core_->Click(TButton::BitBtn1);
+    // Named as it was at the opening: a device that goes away can take its link along.
+    described_ = DescribePort(port);
     if (controls_.ButtonCaption(TButton::BitBtn1) == "Close") {
+        openedDevice_ = OpenedDevice(port);
         return true;
     }
-    Fail("cannot open " + DescribePort(port) + ": " +
-         dialogs_.TakeError().value_or("Error opening serial port."));
+    // The window's text, then what the system shows of the reason.
+    std::string message = "cannot open " + described_ + ": " +
+                          dialogs_.TakeError().value_or("Error opening serial port.");
+    if (const std::string reason = OpenFailureReason(port); !reason.empty()) {
+        message += " (" + reason + ")";
+    }
+    Fail(message);
     return false;
 }
 
@@ -57,8 +81,8 @@ void TCliSession::Tick() {
     }
 }
 
-void TCliSession::FailNoAnswer(const std::string& port) {
-    Fail("no answer from the logger on " + DescribePort(port) + ": Error!");
+void TCliSession::FailNoAnswer() {
+    Fail("no answer from the logger on " + described_ + ": Error!");
 }
 
 int TCliSession::Sum(const std::string& port) {
@@ -72,14 +96,15 @@ int TCliSession::Sum(const std::string& port) {
         return kInterrupted;
     }
     if (NoAnswer()) {
-        FailNoAnswer(port);
+        FailNoAnswer();
         return kNoAnswer;
     }
     std::printf("%s\n", controls_.Edit1Text().c_str());
-    return std::fflush(stdout) == 0 ? kSuccess : kFileError;
+    return PrintedToStandardOutput() ? kSuccess : kFileError;
 }
 
-int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask, std::FILE* confirmation) {
+int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask,
+                          std::FILE* confirmation) {
     if (!Open(port)) {
         return kPortError;
     }
@@ -106,14 +131,40 @@ int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask, std::F
     }
     if (confirmed) {
         std::fprintf(confirmation, "Clear Track Log Ok!\n");
-        return std::fflush(confirmation) == 0 ? kSuccess : kFileError;
+        if (confirmation != stdout) {
+            return std::fflush(confirmation) == 0 ? kSuccess : kFileError;
+        }
+        return PrintedToStandardOutput() ? kSuccess : kFileError;
     }
     if (NoAnswer()) {
-        FailNoAnswer(port);
+        FailNoAnswer();
         return kNoAnswer;
     }
-    Fail("the logger did not confirm the clearing on " + DescribePort(port));
+    Fail("the logger did not confirm the clearing on " + described_);
     return kStopped;
+}
+
+std::string TCliSession::KeptFilesText(const std::vector<TSafeOutputFile*>& files, bool anyBlock) {
+    std::string kept, untouched;
+    for (TSafeOutputFile* file : files) {
+        if (!file->Beside()) {
+            continue;
+        }
+        if (anyBlock) {
+            kept += (kept.empty() ? "" : " and ") + file->WritePath();
+        } else {
+            file->Discard();  // nothing came that it could keep
+        }
+        untouched += (untouched.empty() ? "" : " and ") + file->Path();
+    }
+    std::string text;
+    if (!kept.empty()) {
+        text += "; what came is kept in " + kept;
+    }
+    if (!untouched.empty()) {
+        text += "; " + untouched + " stays as it was";
+    }
+    return text;
 }
 
 int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
@@ -121,17 +172,25 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     if (!Open(port)) {
         return kPortError;
     }
+    // The capture goes beside a file already there, until the end line says it is whole.
+    std::optional<TSafeOutputFile> capture;
     if (options.capture) {
-        dialogs_.SetSaveAnswer(*options.capture);
+        capture.emplace(WithTxtExtension(*options.capture));
+        capturePath_ = capture->Path();
+        dialogs_.SetSaveAnswer(capture->WritePath());
         controls_.SetChecked(form::TCheckBox::CheckBox1, true);
         if (const auto error = dialogs_.TakeError()) {
             Close();
+            capture->Discard();
             Fail("capture file " + core_->CaptureFileName + ": " + *error);
             return kFileError;
         }
     }
     if (!transcript.Begin()) {
         Close();
+        if (capture) {
+            capture->Discard();
+        }
         Fail(*transcript.Error());
         return kFileError;
     }
@@ -140,17 +199,22 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     if (options.progress) {
         line.emplace(stderr, TerminalColumns(), ClearToEndOfLine());
     }
-    uint64_t linesAdded = 0;
-    // After the start line every line is a block's text, but the last may be the end line:
-    // each waits until the next comes.
-    std::optional<std::string> lastLine;
+    // The first line is the start line. Then each data reply adds its block's records in one
+    // piece; the reply that ends the download adds the end line instead, and sets "Start"
+    // before its handler returns.
+    uint64_t blocks = 0;
+    uint64_t addedInReply = 0;
+    bool startLineAdded = false;
+    // The text of the reply being handled: a block's records, or the end line.
+    std::optional<std::string> replyText;
     controls_.OnMemo1Add = [&](std::string_view text) {
-        ++linesAdded;
-        if (options.onBlock) {
-            if (lastLine)
-                options.onBlock(*lastLine);
-            if (linesAdded > 1)
-                lastLine = std::string(text);
+        if (!startLineAdded) {
+            startLineAdded = true;
+        } else if (core_->AnsweringReply()) {
+            ++addedInReply;
+            if (options.onBlock) {
+                replyText = std::string(text);
+            }
         }
         if (line && options.progressSharesOutput) {
             line->Hide();
@@ -161,15 +225,23 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
             transcript.Flush();
         }
     };
-    controls_.OnMemo1ReplyHandled = [&] { transcript.Flush(); };
+    controls_.OnMemo1ReplyHandled = [&] {
+        const bool endLine =
+            addedInReply > 0 && controls_.ButtonCaption(TButton::BitBtn4) == "Start";
+        blocks += addedInReply - (endLine ? 1 : 0);
+        addedInReply = 0;
+        if (replyText && !endLine) {
+            options.onBlock(*replyText);
+        }
+        replyText.reset();
+        transcript.Flush();
+    };
     const auto started = std::chrono::steady_clock::now();
     bytesReceived_ = 0;
-    auto figures = [&](bool ended) {
+    auto figures = [&] {
         TProgress p;
         p.port = port;
-        // The first line is the start line, the last one, once there, the end line.
-        const uint64_t frame = ended ? 2 : 1;
-        p.blocks = linesAdded > frame ? linesAdded - frame : 0;
+        p.blocks = blocks;
         p.bytes = bytesReceived_;
         p.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -177,12 +249,12 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
         return p;
     };
     if (line) {
-        afterTick_ = [&] { line->Show(ProgressText(figures(false))); };
+        afterTick_ = [&] { line->Show(ProgressText(figures())); };
     }
 
     core_->Click(TButton::BitBtn4);
     if (line) {
-        line->Show(ProgressText(figures(false)));
+        line->Show(ProgressText(figures()));
     }
     loop_.Run([this] { Tick(); },
               [&] {
@@ -195,8 +267,10 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     controls_.OnMemo1Add = nullptr;
 
     const bool ended = controls_.ButtonCaption(TButton::BitBtn4) == "Start";
-    if (lastLine && !(ended && lastLine->rfind("End... ", 0) == 0))
-        options.onBlock(*lastLine);
+    // A reply whose handling failed midway: its block is in the transcript all the same.
+    if (replyText && !ended) {
+        options.onBlock(*replyText);
+    }
     int code = kSuccess;
     std::string outcome = "done";
     std::string message;
@@ -218,12 +292,12 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     } else if (ended && NoAnswer()) {
         code = kNoAnswer;
         outcome = "no answer";
-        message = "no answer from the logger on " + DescribePort(port) + ": Error!";
+        message = "no answer from the logger on " + described_ + ": Error!";
     } else if (!ended) {
         code = kStopped;
         outcome = "stopped without the end line";
-        message = "the download from " + DescribePort(port) +
-                  " stopped without its end line: the logger fell silent";
+        message = "the download from " + described_ + " stopped without its end line: " +
+                  (LineHungUp(openedDevice_) ? "the line was hung up" : "the logger fell silent");
     }
     Close();
     // Whatever the outcome, the bytes so far are what "Save" would write now.
@@ -232,8 +306,33 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
         code = kFileError;
         message = *transcript.Error();
     }
+    std::vector<TSafeOutputFile*> files;
+    if (capture) {
+        files.push_back(&*capture);
+    }
+    if (TSafeOutputFile* output = transcript.File()) {
+        files.push_back(output);
+    }
+    if (code == kSuccess) {
+        // Whole: each file takes its place.
+        for (TSafeOutputFile* file : files) {
+            if (const auto error = file->Commit(); error && message.empty()) {
+                code = kFileError;
+                message = file->Path() + ": " + *error;
+            }
+        }
+    }
+    if (code != kSuccess) {
+        const std::string kept = KeptFilesText(files, blocks > 0);
+        if (!kept.empty()) {
+            message = (message.empty() ? outcome : message) + kept;
+        }
+    }
     if (line) {
-        line->Finish(SummaryText(figures(ended && code != kNoAnswer), outcome));
+        line->Finish(SummaryText(figures(), outcome));
+    } else if (options.summary) {
+        std::fprintf(stderr, "%s\n", SummaryText(figures(), outcome).c_str());
+        std::fflush(stderr);
     }
     if (!message.empty()) {
         Fail(message);

@@ -9,10 +9,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/cli/cli_controls.h"
 #include "app/cli/cli_dialogs.h"
 #include "app/cli/cli_loop.h"
+#include "app/cli/safe_output_file.h"
 #include "app/cli/transcript_sink.h"
 #include "form/form1_core.h"
 
@@ -21,9 +23,10 @@ namespace cli {
 class TCliSession {
 public:
     struct TDownloadOptions {
-        std::optional<std::string> capture;  // the name confirmed for "SaveToFile"
+        std::optional<std::string> capture;  // the name given for "SaveToFile"
         bool progress = false;               // the line on standard error
         bool progressSharesOutput = false;   // standard output is that terminal too
+        bool summary = false;                // the summary line, also without the progress
         // Each block's record text, in order, as the capture file gets it (without its CR LF).
         std::function<void(std::string_view)> onBlock;
     };
@@ -34,32 +37,43 @@ public:
     TCliSession(const TCliSession&) = delete;
     TCliSession& operator=(const TCliSession&) = delete;
 
-    // The capture file's name as the window completed it ("" before a download chose one).
-    const std::string& CaptureFileName() const { return core_->CaptureFileName; }
+    // The capture file's name as the download completed it ("" before a download chose one).
+    const std::string& CapturePath() const { return capturePath_; }
     // The name errors begin with, the window's application title.
     const std::string& ProgramName() const { return core_->ApplicationTitle(); }
     // One line on standard error: "trelvik-cli: message".
     void Fail(const std::string& message);
+    // Gives the port back at once, from any thread, as Close does: for a signal that comes
+    // while the session waits on the terminal, or a second one.
+    void ReleasePortNow();
 
     int Sum(const std::string& port);
     int Download(const std::string& port, ITranscriptSink& transcript,
                  const TDownloadOptions& options);
     // `ask` answers the window's question; it is asked only once the port is open. The
     // logger's confirmation goes to `confirmation`.
-    int ClearLog(const std::string& port, TCliDialogs::TAsk ask, std::FILE* confirmation = stdout);
+    int ClearLog(const std::string& port, TCliDialogs::TAsk ask,
+                 std::FILE* confirmation = stdout);
 
 private:
     bool Open(const std::string& port);
     void Close();
     void Tick();
     bool NoAnswer() const { return controls_.Edit1Text() == "Error!"; }
-    void FailNoAnswer(const std::string& port);
+    void FailNoAnswer();
+    // Flushes standard output; false with the error line when it failed.
+    bool PrintedToStandardOutput();
+    // "; what came is kept in A, B stays as it was" for the files a failed download leaves.
+    static std::string KeptFilesText(const std::vector<TSafeOutputFile*>& files, bool anyBlock);
 
     TCliLoop& loop_;
     TCliDialogs dialogs_;
     TCliControls controls_;
     std::function<void()> afterTick_;
     uint64_t bytesReceived_ = 0;
+    std::string described_;     // the port and its device, as at the last opening
+    std::string openedDevice_;  // what LineHungUp asks about
+    std::string capturePath_;
     // Last: it is destroyed first, before what it uses.
     std::unique_ptr<form::TForm1Core> core_;
 };

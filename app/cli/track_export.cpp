@@ -1,11 +1,12 @@
 #include "app/cli/track_export.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <system_error>
+#include <fstream>
 
-#include "app/cli/durable_file.h"
+#include "app/cli/safe_output_file.h"
+#include "platform/error_box.h"
+#include "platform/exceptions.h"
+#include "platform/text_file.h"
 
 namespace cli {
 
@@ -19,50 +20,68 @@ void TContentCheck::Add(std::string_view bytes) {
     size += bytes.size();
 }
 
+std::ifstream OpenForReading(const std::string& path) {
+    const std::u8string name(path.begin(), path.end());
+    return std::ifstream(fs::path(name), std::ios::binary);
+}
+
 std::optional<TContentCheck> CheckOfFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    std::ifstream in = OpenForReading(path);
+    if (!in)
         return std::nullopt;
     TContentCheck check;
     std::vector<char> buffer(1 << 16);
-    for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0;)
-        check.Add(std::string_view(buffer.data(), got));
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        check.Add(std::string_view(buffer.data(), static_cast<size_t>(in.gcount())));
+    }
+    if (in.bad())
         return std::nullopt;
     return check;
 }
 
 std::string TrackNameOf(const std::string& capturePath) {
-    return fs::path(capturePath).stem().string();
+    const std::u8string name(capturePath.begin(), capturePath.end());
+    const std::u8string stem = fs::path(name).stem().u8string();
+    return std::string(stem.begin(), stem.end());
 }
 
-// One target: its file beside the name while it is written, and the check of what went in.
+// One target: the file beside its name while it is written (with the window's file steps, so
+// names and failures read as the window's), and the check of what went in.
 struct TTrackExport::TFile : track::ITextOutput {
-    std::string target, partial;
-    std::FILE* stream = nullptr;
+    explicit TFile(const std::string& path)
+        : safe(path, TSafeOutputFile::TPlacement::AlwaysBeside) {}
+    TSafeOutputFile safe;
+    platform::TTextFile text;
+    bool open = false, committed = false;
     TContentCheck written;
-    bool failed = false;
-    int error = 0;
+    std::optional<std::string> error;
     std::unique_ptr<track::ITrackSink> writer;
 
-    void Write(std::string_view text) override {
-        if (failed || text.empty())
+    template <typename Step>
+    void Guarded(Step&& step) {
+        if (error)
             return;
-        if (std::fwrite(text.data(), 1, text.size(), stream) != text.size()) {
-            failed = true;
-            error = errno;
+        try {
+            step();
+        } catch (const std::exception& failure) {
+            error = safe.Path() + ": " + platform::ErrorBoxText(failure.what());
         }
-        written.Add(text);
+    }
+    void Write(std::string_view bytes) override {
+        written.Add(bytes);
+        Guarded([&] {
+            text.Write(bytes);
+            platform::CheckIO(text);
+        });
     }
     ~TFile() override {
-        if (stream)
-            std::fclose(stream);
-        if (!partial.empty()) {
-            std::error_code ignored;
-            fs::remove(partial, ignored);
+        if (open) {
+            text.CloseFile();
+            text.IOResult();
         }
+        if (!committed)
+            safe.Discard();
     }
 };
 
@@ -80,13 +99,15 @@ bool TTrackExport::Begin() {
     for (const auto& [target, kind] : kinds) {
         if (!*target)
             continue;
-        auto file = std::make_unique<TFile>();
-        file->target = **target;
-        file->partial = file->target + ".part";
-        file->stream = std::fopen(file->partial.c_str(), "wb");
-        if (!file->stream) {
-            error_ = file->target + ": " + std::strerror(errno);
-            file->partial.clear();
+        auto file = std::make_unique<TFile>(**target);
+        file->Guarded([&] {
+            file->text.AssignFile(file->safe.WritePath());
+            file->text.Rewrite();
+            platform::CheckIO(file->text);
+            file->open = true;
+        });
+        if (file->error) {
+            error_ = file->error;
             return false;
         }
         switch (kind) {
@@ -114,27 +135,22 @@ void TTrackExport::Feed(std::string_view bytes) {
 }
 
 bool TTrackExport::PutInPlace(TFile& file) {
-    const auto fail = [&](const char* step, int error) {
-        error_ = file.target + ": " + step + ": " + std::strerror(error);
+    file.Guarded([&] {
+        file.open = false;
+        file.text.CloseFile();
+        platform::CheckIO(file.text);
+    });
+    if (file.error) {
+        error_ = file.error;
         return false;
-    };
-    if (file.failed)
-        return fail("cannot write", file.error);
-    if (!SyncStream(file.stream))
-        return fail("cannot write to the disk", errno);
-    const int closed = std::fclose(file.stream);
-    file.stream = nullptr;
-    if (closed != 0)
-        return fail("cannot write", errno);
-    std::error_code renamed;
-    fs::rename(file.partial, file.target, renamed);
-    if (renamed)
-        return fail("cannot put in place", renamed.value());
-    file.partial.clear();
-    if (!SyncFolderOf(file.target))
-        return fail("cannot write its folder to the disk", errno);
-    if (CheckOfFile(file.target) != file.written) {
-        error_ = file.target + ": reads back different from what was written";
+    }
+    if (const auto error = file.safe.Commit()) {
+        error_ = file.safe.Path() + ": " + *error;
+        return false;
+    }
+    file.committed = true;
+    if (CheckOfFile(file.safe.Path()) != file.written) {
+        error_ = file.safe.Path() + ": reads back different from what was written";
         return false;
     }
     return true;
@@ -156,7 +172,7 @@ TTrackExport::TOutcome TTrackExport::Finish() {
 
 std::vector<std::string> TTrackExport::Written() const {
     std::vector<std::string> names;
-    for (const auto& file : files_) names.push_back(file->target);
+    for (const auto& file : files_) names.push_back(file->safe.Path());
     return names;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // The track of a download or of capture files, to the files the user named (--gpx, --kml,
-// --geojson, --csv). Each is written beside its name first and renamed into place only when
-// the track has points and the file is on the disk, synced with its folder and read back
-// equal; a track without points leaves no file at all, and a file there before stays.
+// --geojson, --csv). Each is written beside its name first (a safe output file) and renamed
+// into place only when the track has points and the file is on the disk; then it is read back
+// and must be equal. A track without points leaves no file at all, and a file there before
+// stays.
 
 #include <cstdint>
-#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,5 +72,7 @@ struct TContentCheck {
 };
 // The check of a file's bytes as they are read back now; nullopt when it cannot be read.
 std::optional<TContentCheck> CheckOfFile(const std::string& path);
+// A file by its UTF-8 name, for reading bytes.
+std::ifstream OpenForReading(const std::string& path);
 
 }  // namespace cli

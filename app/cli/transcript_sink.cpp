@@ -44,7 +44,8 @@ void TFileSink::Guarded(Step&& step) {
     try {
         step();
     } catch (const std::exception& failure) {
-        error_ = "output file " + path_ + ": " + platform::ErrorBoxText(failure.what());
+        error_ = "output file " + (safe_ ? safe_->WritePath() : path_) + ": " +
+                 platform::ErrorBoxText(failure.what());
         file_.CloseFile();
         file_.IOResult();
         open_ = false;
@@ -52,8 +53,9 @@ void TFileSink::Guarded(Step&& step) {
 }
 
 bool TFileSink::Begin() {
+    safe_.emplace(path_);
     Guarded([&] {
-        file_.AssignFile(path_);
+        file_.AssignFile(safe_->WritePath());
         file_.Rewrite();
         platform::CheckIO(file_);
         open_ = true;

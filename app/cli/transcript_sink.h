@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/cli/safe_output_file.h"
 #include "platform/text_file.h"
 
 namespace cli {
@@ -26,6 +27,8 @@ public:
     virtual void Finish() = 0;
     // What failed, one line, once something did.
     virtual const std::optional<std::string>& Error() const = 0;
+    // The file the transcript goes to, once begun; none for standard output.
+    virtual TSafeOutputFile* File() { return nullptr; }
 
 protected:
     virtual void Write(std::string_view bytes) = 0;
@@ -45,19 +48,22 @@ private:
     std::optional<std::string> error_;
 };
 
-// Written with the window's file steps, so its failures read as the window's.
+// Written with the window's file steps, so its failures read as the window's. A file already
+// there is written beside and replaced only by the caller's Commit() on the File().
 class TFileSink : public ITranscriptSink {
 public:
     explicit TFileSink(std::string path) : path_(std::move(path)) {}
     bool Begin() override;
     void Finish() override;
     const std::optional<std::string>& Error() const override { return error_; }
+    TSafeOutputFile* File() override { return safe_ ? &*safe_ : nullptr; }
 
 private:
     void Write(std::string_view bytes) override;
     template <typename Step>
     void Guarded(Step&& step);
     std::string path_;
+    std::optional<TSafeOutputFile> safe_;
     platform::TTextFile file_;
     bool open_ = false;
     std::optional<std::string> error_;

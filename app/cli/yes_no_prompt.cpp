@@ -20,22 +20,16 @@ std::string Lowered(std::string text) {
 
 bool AskOnTerminal(const std::string& title, const std::string& text, std::FILE* in,
                    std::FILE* out) {
-    for (;;) {
-        std::fprintf(out, "%s: %s [Y/n] ", title.c_str(), text.c_str());
-        std::fflush(out);
-        char buffer[256];
-        if (std::fgets(buffer, sizeof buffer, in) == nullptr) {
-            std::fputc('\n', out);
-            return false;
-        }
-        const std::string answer = Lowered(buffer);
-        if (answer.empty() || answer == "y" || answer == "yes") {
-            return true;
-        }
-        if (answer == "n" || answer == "no") {
-            return false;
-        }
+    // The question erases the log: only a clear Yes does it.
+    std::fprintf(out, "%s: %s [y/N] ", title.c_str(), text.c_str());
+    std::fflush(out);
+    char buffer[256];
+    if (std::fgets(buffer, sizeof buffer, in) == nullptr) {
+        std::fputc('\n', out);
+        return false;
     }
+    const std::string answer = Lowered(buffer);
+    return answer == "y" || answer == "yes";
 }
 
 }  // namespace cli

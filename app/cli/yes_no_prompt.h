@@ -1,12 +1,14 @@
 #pragma once
-// The window's Yes/No box as a question on a terminal, Yes the default as in the box.
+// The window's Yes/No box as a question on a terminal. The question erases the track log, so
+// No is the default, as a terminal's destructive questions have it.
 
 #include <cstdio>
 #include <string>
 
 namespace cli {
 
-// Asks "title: text [Y/n] " on `out` until `in` gives an answer; end of input is No.
+// Asks "title: text [y/N] " on `out`; only "y" or "yes" (any case) from `in` is Yes. Enter
+// alone, end of input and any other answer are No.
 bool AskOnTerminal(const std::string& title, const std::string& text, std::FILE* in,
                    std::FILE* out);
 

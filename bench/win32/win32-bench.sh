@@ -69,7 +69,7 @@ tick_ms=$((1000 / $(getconf CLK_TCK)))
 python3 "$here/bench_records.py" wide "$blocks" "$work/wide.txt"
 python3 "$here/bench_records.py" line "$blocks" "$work/line.txt"
 declare -A records=(
-    [today]="--generate $((blocks * 36))"
+    [today]="--generate $((blocks * 36)) --records-shape csv"
     [wide]="--records $work/wide.txt"
     [line]="--records $work/line.txt"
 )

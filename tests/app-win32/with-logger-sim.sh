@@ -6,7 +6,8 @@
 set -euo pipefail
 sim=$1 port=$2 prefix=$3
 shift 3
-records=120
+fixes=60
+records=$((fixes * 2))  # a GGA and an RMC sentence a fix
 
 # Listing the test cases needs no logger.
 case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac
@@ -23,7 +24,7 @@ mkdir -p "$prefix/dosdevices"
 # At full speed each reply goes out in one write. Paced in small pieces, a simulator that a
 # busy machine holds back for 50 ms leaves a gap inside a reply, and a split reply ends a
 # download by design: the test would then fail on the machine's load, not on the program.
-"$sim" --link "$prefix/dosdevices/${port,,}" --generate "$records" --block-bytes 600 --full-speed \
+"$sim" --link "$prefix/dosdevices/${port,,}" --generate "$fixes" --block-bytes 600 --full-speed \
     --expect-capture "$work/expected.TXT" --log "$work/exchange.log" >"$work/sim.out" \
     2>"$work/sim.err" &
 sim_pid=$!

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <sys/ioctl.h>
+
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -131,14 +136,14 @@ TEST_F(Cli, OutputFileHoldsTheSameTranscriptAsStandardOutput) {
 }
 
 TEST_F(Cli, DeviceGivenByPathWorksLikeItsPortName) {
-    StartSim({"--generate", "321"});
+    StartSim({"--generate", "321", "--records-shape", "csv"});  // a record a fix
     auto cli = Run({"sum", "--port", sim->SlavePath()});
     EXPECT_EQ(cli->ExitCode(), 0) << cli->Err();
     EXPECT_EQ(cli->Out(), "321\n");
 }
 
 TEST_F(Cli, SumPrintsTheTotalAsEdit1ShowsIt) {
-    StartSim({"--generate", "321"});
+    StartSim({"--generate", "321", "--records-shape", "csv"});  // a record a fix
     auto cli = Run({"sum", "--port", "COM1"});
     EXPECT_EQ(cli->ExitCode(), 0) << cli->Err();
     EXPECT_EQ(cli->Out(), "321\n");
@@ -156,7 +161,7 @@ TEST_F(Cli, ClearLogWithYesErasesTheLog) {
 }
 
 TEST_F(Cli, ClearLogWithoutTerminalOrYesRefusesAndSendsNothing) {
-    StartSim({"--generate", "50"});
+    StartSim({"--generate", "50", "--records-shape", "csv"});
     auto cli = Run({"clear-log", "--port", "COM1"});
     EXPECT_EQ(cli->ExitCode(), 2);
     ExpectOneErrorLine(cli->Err(), "--yes");
@@ -166,13 +171,15 @@ TEST_F(Cli, ClearLogWithoutTerminalOrYesRefusesAndSendsNothing) {
 }
 
 TEST_F(Cli, ClearLogAsksTheWindowsQuestionOnATerminal) {
-    StartSim({"--generate", "50"});
+    StartSim({"--generate", "50", "--records-shape", "csv"});
     struct Case {
         std::string answer;
         int exitCode;
         std::string total;
     };
-    for (const Case& c : {Case{"n\n", 1, "50\n"}, Case{"\n", 0, "0\n"}}) {
+    // Enter alone is No: the question erases the log.
+    for (const Case& c : {Case{"n\n", 1, "50\n"}, Case{"\n", 1, "50\n"}, Case{"maybe\n", 1, "50\n"},
+                          Case{"y\n", 0, "0\n"}}) {
         SCOPED_TRACE("answer \"" + c.answer + "\"");
         Terminal terminal;
         CliProcess cli(dir, {"clear-log", "--port", "COM1"},
@@ -180,7 +187,7 @@ TEST_F(Cli, ClearLogAsksTheWindowsQuestionOnATerminal) {
         terminal.CloseSlave();
         ASSERT_TRUE(PollFor(
             [&] {
-                return terminal.Seen().find("Notice: Readlly Clear Track Log? [Y/n] ") !=
+                return terminal.Seen().find("Notice: Readlly Clear Track Log? [y/N] ") !=
                        std::string::npos;
             },
             20000))
@@ -234,7 +241,7 @@ TEST_F(Cli, HangUpMidDownloadStopsWithoutTheEndLine) {
     StartSim({"--generate", "400", "--block-bytes", "500", "--hangup-after", "4"});
     auto cli = Run({"download", "--port", "COM1", "--capture", dir / "track.TXT"});
     EXPECT_EQ(cli->ExitCode(), 6);
-    ExpectOneErrorLine(cli->Err(), "without its end line");
+    ExpectOneErrorLine(cli->Err(), "without its end line: the line was hung up");
     const std::string capture = ReadFile(dir / "track.TXT");
     std::string fourBlocks;
     for (const auto& reply : DataReplies()) fourBlocks += CaptureOfReply(reply);
@@ -248,7 +255,7 @@ TEST_F(Cli, SplitReplyEndsTheDownloadQuietlyAsStopped) {
     StartSim({"--generate", "200", "--split-reply", "3"});
     auto cli = Run({"download", "--port", "COM1"});
     EXPECT_EQ(cli->ExitCode(), 6);
-    ExpectOneErrorLine(cli->Err(), "without its end line");
+    ExpectOneErrorLine(cli->Err(), "without its end line: the logger fell silent");
 }
 
 TEST_F(Cli, CaptureFileThatCannotBeCreatedStopsBeforeAnythingIsSent) {
@@ -347,7 +354,8 @@ TEST_F(Cli, CtrlCStopsTheDownloadAndKeepsEveryBlockHandled) {
 }
 
 TEST_F(Cli, ProgressRedrawsOneLineOnATerminalAndEndsWithASummary) {
-    StartSim({"--generate", "300", "--block-bytes", "600", "--late-ms", "200"});
+    StartSim({"--generate", "300", "--records-shape", "csv", "--block-bytes", "600", "--late-ms",
+              "200"});
     Terminal terminal;
     CliProcess cli(dir, {"download", "--port", "COM1", "--capture", dir / "track.TXT"},
                    {-1, -1, terminal.Slave()});
@@ -440,7 +448,7 @@ TEST_F(Cli, PortsListsEachNameAndWhatItOpens) {
 }
 
 TEST_F(Cli, PortsLinkWritesTheLinkTheWindowReads) {
-    StartSim({"--generate", "77"});
+    StartSim({"--generate", "77", "--records-shape", "csv"});
     fs::remove(fs::path(ports.Folder()) / "COM3");
     auto link = Run({"ports", "link", "COM3", sim->SlavePath()});
     EXPECT_EQ(link->ExitCode(), 0) << link->Err();
@@ -463,8 +471,13 @@ TEST_F(Cli, UsageErrorsAreOneLineAndExitTwo) {
         {"download"},
         {"download", "--port", "COM1", "--bogus"},
         {"sum", "--port", "LPT1"},
-        {"sum", "--port", "com1"},
         {"sum", "--port", "COM0"},
+        {"sum", "--port", "COM01"},
+        {"sum", "--port", "COM33"},
+        {"sum", "--port", "com40"},
+        {"download", "--port", "COM1", "--capture", "-"},
+        {"download", "--port", "COM1", "-c", "same", "-o", "same.TXT"},
+        {"download", "--port", "COM1", "-q", "-v"},
     };
     for (const auto& args : cases) {
         std::string joined;
@@ -480,12 +493,261 @@ TEST_F(Cli, UsageErrorsAreOneLineAndExitTwo) {
 TEST_F(Cli, HelpShowsTheExitCodesAndVersionTheRelease) {
     auto help = Run({"--help"});
     EXPECT_EQ(help->ExitCode(), 0);
-    for (const char* line : {"download", "clear-log", "  130  interrupted", "  3    the port",
-                             "  6    stopped midway"})
+    for (const char* line : {"download", "clear-log", "  128+n  ended by signal n", "130 Ctrl+C",
+                             "143 SIGTERM", "  3    the port", "  6    stopped midway",
+                             "standard output (also a closed\n       pipe)"})
         EXPECT_NE(help->Out().find(line), std::string::npos) << line;
+    auto download = Run({"download", "--help"});
+    for (const char* line : {"--quiet", "--verbose", "  128+n  ended by signal n"})
+        EXPECT_NE(download->Out().find(line), std::string::npos) << line;
+    // The help speaks the user's words, not the code's.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
+                                                 {"sum", "--help"},
+                                                 {"download", "--help"},
+                                                 {"ports", "--help"},
+                                                 {"ports", "link", "--help"},
+                                                 {"clear-log", "--help"}}) {
+        const std::string text = Run(args)->Out();
+        SCOPED_TRACE(args[0]);
+        for (const char* slip : {"Edit1", "this shell", "or or "})
+            EXPECT_EQ(text.find(slip), std::string::npos) << slip << " in " << text;
+    }
     auto version = Run({"--version"});
     EXPECT_EQ(version->ExitCode(), 0);
     EXPECT_EQ(version->Out(), "trelvik-cli 1.02\n");
+}
+
+// A file already there keeps every byte until a download ends with its end line; what a
+// failed one received is kept beside it, under the name its error line gives.
+TEST_F(Cli, FailedDownloadLeavesExistingCaptureAndOutputFilesAsTheyWere) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> sim;
+        int exitCode;
+        const char* reason;
+        bool blocksCame;
+    };
+    const Case cases[] = {
+        {"no answer", {"--silent-on", "1", "--silent-on", "2"}, 4, "Error!", false},
+        {"fell silent",
+         {"--generate", "400", "--block-bytes", "500", "--split-reply", "4"},
+         6,
+         "the logger fell silent",
+         true},
+        {"hung up",
+         {"--generate", "400", "--block-bytes", "500", "--hangup-after", "4"},
+         6,
+         "the line was hung up",
+         true},
+    };
+    const std::string precious(33847, 'p');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir files;
+        const std::string capture = files / "precious.TXT";
+        const std::string output = files / "saved.txt";
+        WriteFile(capture, precious);
+        WriteFile(output, "an earlier transcript\r\n");
+        // An earlier run's leftover is someone's data too: the next name is taken.
+        WriteFile(files / "precious.partial.TXT", "left over");
+        logPath = files / "exchange.log";
+        StartSim(c.sim);
+        auto cli = Run({"download", "-p", "COM1", "-c", capture, "-o", output});
+        EXPECT_EQ(cli->ExitCode(), c.exitCode);
+        ExpectOneErrorLine(cli->Err(), c.reason);
+        EXPECT_EQ(ReadFile(capture), precious);
+        EXPECT_EQ(ReadFile(output), "an earlier transcript\r\n");
+        EXPECT_EQ(ReadFile(files / "precious.partial.TXT"), "left over");
+        EXPECT_NE(cli->Err().find(capture + " and " + output + " stays as it was"),
+                  std::string::npos)
+            << cli->Err();
+        const std::string keptCapture = files / "precious.partial-2.TXT";
+        const std::string keptOutput = files / "saved.partial.txt";
+        if (c.blocksCame) {
+            EXPECT_NE(cli->Err().find("what came is kept in " + keptCapture + " and " + keptOutput),
+                      std::string::npos)
+                << cli->Err();
+            // The blocks handled: the first ones of the log, whole.
+            const std::string blocks = ReadFile(keptCapture);
+            EXPECT_GT(blocks.size(), 400u);
+            EXPECT_EQ(Expected().rfind(blocks, 0), 0u);
+            ExpectTranscriptAroundCapture(ReadFile(keptOutput), blocks, false);
+        } else {
+            EXPECT_FALSE(fs::exists(keptCapture)) << "nothing came: nothing kept";
+            EXPECT_FALSE(fs::exists(keptOutput));
+        }
+        sim.reset();
+    }
+}
+
+TEST_F(Cli, DownloadThatEndsReplacesExistingFilesWhole) {
+    StartSim({"--generate", "300", "--block-bytes", "600"});
+    const std::string capture = dir / "track.TXT";
+    const std::string output = dir / "saved.txt";
+    WriteFile(capture, std::string(50000, 'x'));
+    WriteFile(output, std::string(50000, 'y'));
+    auto cli = Run({"download", "-p", "COM1", "-c", capture, "-o", output});
+    EXPECT_EQ(cli->ExitCode(), 0) << cli->Err();
+    EXPECT_EQ(ReadFile(capture), Expected());
+    ExpectTranscriptAroundCapture(ReadFile(output), Expected(), true);
+    EXPECT_FALSE(fs::exists(dir / "track.partial.TXT"));
+    EXPECT_FALSE(fs::exists(dir / "saved.partial.txt"));
+}
+
+TEST_F(Cli, OutputDashIsStandardOutput) {
+    StartSim({"--generate", "120", "--block-bytes", "300"});
+    auto cli = Run({"download", "-p", "COM1", "-o", "-"});
+    EXPECT_EQ(cli->ExitCode(), 0) << cli->Err();
+    ExpectTranscriptAroundCapture(cli->Out(), Expected(), true);
+    EXPECT_FALSE(fs::exists("-"));
+}
+
+// The device held open by another process: then the exclusive flag outlives us, unless we
+// clear it as Close does.
+class HeldDevice {
+public:
+    explicit HeldDevice(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
+    ~HeldDevice() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    HeldDevice(const HeldDevice&) = delete;
+    HeldDevice& operator=(const HeldDevice&) = delete;
+    int Fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+TEST_F(Cli, SignalsMidDownloadGiveThePortBackAsCloseDoes) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGPIPE, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        const TempDir files;
+        const std::string capture = files / "track.TXT";
+        WriteFile(capture, "precious");
+        logPath = files / "exchange.log";
+        StartSim({"--generate", "3000", "--block-bytes", "2000", "--late-ms", "200"});
+        const HeldDevice other(sim->SlavePath());
+        ASSERT_GE(other.Fd(), 0);
+        CliProcess cli(dir, {"download", "--port", "COM1", "--capture", capture});
+        const std::string kept = files / "track.partial.TXT";
+        ASSERT_TRUE(PollFor([&] { return !ReadFile(kept).empty() || cli.Wait(0); }, 30000));
+        ASSERT_EQ(cli.ExitCode(), -1) << "ended before the first block: " << cli.Err();
+        cli.Signal(signal);
+        ASSERT_TRUE(cli.Wait(10000));
+        EXPECT_EQ(cli.ExitCode(), 128 + signal) << cli.Err();
+        ExpectOneErrorLine(cli.Err(), "interrupted; what came is kept in " + kept);
+        EXPECT_EQ(ReadFile(capture), "precious");
+        EXPECT_FALSE(ReadFile(kept).empty());
+        auto sum = Run({"sum", "--port", "COM1"});
+        EXPECT_EQ(sum->ExitCode(), 0) << sum->Err();
+        EXPECT_EQ(sum->Out(), "3000\n");
+        sim.reset();
+    }
+}
+
+TEST_F(Cli, ClosedStandardOutputEndsWithOneLineAndGivesThePortBack) {
+    StartSim({"--generate", "3000", "--block-bytes", "2000", "--late-ms", "100"});
+    const HeldDevice other(sim->SlavePath());
+    ASSERT_GE(other.Fd(), 0);
+    // As "| head -c1" does: one byte read, then the pipe closed. Only the child's standard
+    // output keeps its end.
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    CliProcess cli(dir, {"download", "--port", "COM1"}, {-1, pipe[1], -1});
+    ::close(pipe[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(pipe[0], &byte, 1), 1);
+    ::close(pipe[0]);
+    ASSERT_TRUE(cli.Wait(30000));
+    EXPECT_EQ(cli.ExitCode(), 5);
+    ExpectOneErrorLine(cli.Err(), "standard output: Broken pipe");
+    auto sum = Run({"sum", "--port", "COM1"});
+    EXPECT_EQ(sum->ExitCode(), 0) << sum->Err();
+    EXPECT_EQ(sum->Out(), "3000\n");
+}
+
+TEST_F(Cli, SignalAtTheEraseQuestionGivesThePortBackAndErasesNothing) {
+    StartSim({"--generate", "50"});
+    const HeldDevice other(sim->SlavePath());
+    ASSERT_GE(other.Fd(), 0);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        Terminal terminal;
+        CliProcess cli(dir, {"clear-log", "--port", "COM1"},
+                       {terminal.Slave(), -1, terminal.Slave()});
+        terminal.CloseSlave();
+        ASSERT_TRUE(PollFor(
+            [&] { return terminal.Seen().find("Clear Track Log? [y/N] ") != std::string::npos; },
+            20000))
+            << terminal.Seen();
+        cli.Signal(signal);
+        ASSERT_TRUE(cli.Wait(10000, [&] { terminal.Seen(); }));
+        EXPECT_EQ(cli.ExitCode(), 128 + signal);
+        auto sum = Run({"sum", "--port", "COM1"});
+        EXPECT_EQ(sum->ExitCode(), 0) << sum->Err();
+        EXPECT_EQ(sum->Out(), "50\n");
+    }
+}
+
+TEST_F(Cli, PortThatIsHeldOrMissingSaysWhy) {
+    StartSim({"--generate", "10"});
+    auto missing = Run({"sum", "--port", "COM5"});
+    EXPECT_EQ(missing->ExitCode(), 3);
+    ExpectOneErrorLine(missing->Err(), "Error opening serial port. (no such device)");
+
+    const HeldDevice other(sim->SlavePath());
+    ASSERT_GE(other.Fd(), 0);
+    const std::string pid = std::to_string(::getpid());
+    ASSERT_EQ(::flock(other.Fd(), LOCK_EX | LOCK_NB), 0);
+    auto locked = Run({"sum", "--port", "COM1"});
+    EXPECT_EQ(locked->ExitCode(), 3);
+    ExpectOneErrorLine(locked->Err(), "(held by another program (pid " + pid + "))");
+    ASSERT_EQ(::flock(other.Fd(), LOCK_UN), 0);
+
+    // The exclusive flag without a lock: the process is the one with the device open.
+    ASSERT_EQ(::ioctl(other.Fd(), TIOCEXCL), 0);
+    auto exclusive = Run({"sum", "--port", "COM1"});
+    EXPECT_EQ(exclusive->ExitCode(), 3);
+    ExpectOneErrorLine(exclusive->Err(), "(held by another program (pid " + pid + "))");
+    ::ioctl(other.Fd(), TIOCNXCL);
+    EXPECT_EQ(Run({"sum", "--port", "COM1"})->Out(), "10\n");
+}
+
+TEST_F(Cli, PortNamesInAnyCaseWithinTheWindowsRange) {
+    StartSim({"--generate", "77"});
+    EXPECT_EQ(Run({"sum", "--port", "com1"})->Out(), "77\n");
+    fs::remove(fs::path(ports.Folder()) / "COM3");
+    auto link = Run({"ports", "link", "com3", sim->SlavePath()});
+    EXPECT_EQ(link->ExitCode(), 0) << link->Err();
+    EXPECT_EQ(link->Out(), "COM3: " + ports.Folder() + "/COM3 -> " + sim->SlavePath() + "\n");
+    EXPECT_EQ(fs::read_symlink(fs::path(ports.Folder()) / "COM3"), sim->SlavePath());
+    for (const char* bad : {"foo", "COM40", "COM33", "COM0"}) {
+        SCOPED_TRACE(bad);
+        auto refused = Run({"ports", "link", bad, "/x"});
+        EXPECT_EQ(refused->ExitCode(), 2);
+        EXPECT_EQ(refused->Out(), "") << "nothing on standard output before the error";
+        ExpectOneErrorLine(refused->Err(), std::string("not a port name: ") + bad);
+    }
+    EXPECT_FALSE(fs::exists(fs::path(ports.Folder()) / "COM40"));
+}
+
+TEST_F(Cli, SummaryLineFollowsQuietAndVerbose) {
+    StartSim({"--generate", "300", "--block-bytes", "600", "--late-ms", "50"});
+    auto verbose = Run({"download", "-p", "COM1", "--verbose"});
+    EXPECT_EQ(verbose->ExitCode(), 0) << verbose->Err();
+    const std::string blocks = std::to_string(DataReplies().size()) + " blocks  ";
+    EXPECT_EQ(verbose->Err().rfind("COM1  " + blocks, 0), 0u) << verbose->Err();
+    EXPECT_EQ(Count(verbose->Err(), "\n"), 1u) << verbose->Err();
+    EXPECT_NE(verbose->Err().find("  total 300  done\n"), std::string::npos) << verbose->Err();
+
+    Terminal terminal;
+    CliProcess quiet(dir, {"download", "--port", "COM1", "-q"}, {-1, -1, terminal.Slave()});
+    terminal.CloseSlave();
+    ASSERT_TRUE(quiet.Wait(60000, [&] { terminal.Seen(); }));
+    EXPECT_EQ(quiet.ExitCode(), 0);
+    EXPECT_EQ(terminal.Seen(), "") << "nothing but errors";
 }
 
 }  // namespace

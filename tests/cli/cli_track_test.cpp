@@ -105,7 +105,7 @@ TEST_F(CliTrack, DownloadWritesEveryFormatBesideTheCaptureAndSaysWhatItSkipped) 
     EXPECT_EQ(Count(ReadFile(dir / "walk.kml"), "<LineString>"), 5u);
     EXPECT_EQ(Count(ReadFile(dir / "walk.geojson"), "\"Feature\""), 5u);
     for (const auto& entry : fs::directory_iterator(dir.Path()))
-        EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+        EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
 
     // The export of the capture the download wrote gives the same track.
     auto again = Run({"export", dir / "walk.TXT", "--gpx", dir / "again.gpx"});
@@ -134,10 +134,10 @@ TEST_F(CliTrack, ExportReadsStandardInputAndSeveralCaptures) {
               "1,2027-01-01T12:00:00Z,48.117300000,11.516666667,,,,,,,\r\n");
 }
 
-// The simulator's own records are not NMEA: a clear message, exit 7, and no file, not even an
+// The simulator's older records are not NMEA: a clear message, exit 7, and no file, not even an
 // empty one; a file of that name from before stays as it was.
 TEST_F(CliTrack, CaptureWithoutNmeaWritesNoFile) {
-    StartSim({"--generate", "40"});
+    StartSim({"--generate", "40", "--records-shape", "csv"});
     WriteFile(dir / "old.gpx", "an earlier track");
     auto cli = Run({"download", "--port", "COM1", "--capture", dir / "csv.TXT", "--gpx",
                     dir / "old.gpx", "--kml", dir / "new.kml"});
@@ -149,7 +149,7 @@ TEST_F(CliTrack, CaptureWithoutNmeaWritesNoFile) {
     EXPECT_NE(cli->Err().find("lines skipped: not NMEA"), std::string::npos);
     EXPECT_EQ(ReadFile(dir / "old.gpx"), "an earlier track");
     EXPECT_FALSE(fs::exists(dir / "new.kml"));
-    EXPECT_FALSE(fs::exists(dir / "new.kml.part"));
+    EXPECT_FALSE(fs::exists(dir / "new.partial.kml"));
 
     auto exported = Run({"export", dir / "csv.TXT", "--geojson", dir / "x.geojson"});
     EXPECT_EQ(exported->ExitCode(), 7);
@@ -224,7 +224,7 @@ TEST_F(CliTrack, ClearAfterAsksTheWindowsQuestionOnATerminal) {
         int exitCode;
         std::string total;
     };
-    for (const TCase& c : {TCase{"n\n", 1, "60\n"}, TCase{"\n", 0, "0\n"}}) {
+    for (const TCase& c : {TCase{"\n", 1, "60\n"}, TCase{"y\n", 0, "0\n"}}) {
         SCOPED_TRACE("answer \"" + c.answer + "\"");
         Terminal terminal;
         CliProcess cli(dir,
@@ -234,7 +234,7 @@ TEST_F(CliTrack, ClearAfterAsksTheWindowsQuestionOnATerminal) {
         terminal.CloseSlave();
         ASSERT_TRUE(PollFor(
             [&] {
-                return terminal.Seen().find("Notice: Readlly Clear Track Log? [Y/n] ") !=
+                return terminal.Seen().find("Notice: Readlly Clear Track Log? [y/N] ") !=
                        std::string::npos;
             },
             20000))
@@ -285,7 +285,7 @@ TEST_F(CliTrack, ClearAfterErasesNothingWhenTheFolderFillsUp) {
             std::string::npos)
             << cli->Err();
         EXPECT_EQ(ClearRequests(), 0u);
-        EXPECT_FALSE(fs::exists(mount / "walk.gpx.part"));
+        EXPECT_FALSE(fs::exists(mount / "walk.partial.gpx"));
         EXPECT_EQ(Total(), std::to_string(2 * c.fixes) + "\n");
         sim.reset();
     }

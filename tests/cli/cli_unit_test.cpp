@@ -1,19 +1,28 @@
-// The terminal shell's own parts: the progress text and line, the question, the loop, and
-// the serial devices found in a /dev folder.
+// The terminal shell's own parts: the progress text and line, the question, the loop, the
+// serial devices found in a /dev folder, port names, safe output files and the reasons for a
+// port that cannot be opened.
 
 #include <gtest/gtest.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <thread>
 
 #include "app/cli/cli_loop.h"
+#include "app/cli/port_names.h"
+#include "app/cli/posix/device_facts.h"
 #include "app/cli/posix/serial_devices.h"
+#include "app/cli/posix/uart_probe.h"
 #include "app/cli/progress.h"
+#include "app/cli/safe_output_file.h"
 #include "app/cli/yes_no_prompt.h"
+#include "support/private_config_home.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -83,15 +92,17 @@ bool Answer(const std::string& typed) {
     return yes;
 }
 
-TEST(AskOnTerminal, YesIsTheDefaultAndEndOfInputIsNo) {
-    EXPECT_TRUE(Answer("\n"));
-    EXPECT_TRUE(Answer("y\n"));
-    EXPECT_TRUE(Answer(" YES \n"));
-    EXPECT_FALSE(Answer("n\n"));
-    EXPECT_FALSE(Answer("No\n"));
-    EXPECT_FALSE(Answer(""));
-    EXPECT_TRUE(Answer("maybe\ny\n"));  // asks again
-    EXPECT_FALSE(Answer("maybe\n"));
+TEST(AskOnTerminal, NoIsTheDefaultAndOnlyYesErases) {
+    struct Case {
+        const char* typed;
+        bool yes;
+    };
+    for (const Case& c :
+         {Case{"y\n", true}, Case{" YES \n", true}, Case{"Y", true}, Case{"\n", false},
+          Case{"", false}, Case{"n\n", false}, Case{"No\n", false}, Case{"maybe\ny\n", false},
+          Case{"yeah\n", false}, Case{"\ny\n", false}}) {
+        EXPECT_EQ(Answer(c.typed), c.yes) << '"' << c.typed << '"';
+    }
 }
 
 TEST(CliLoop, RunsPostedWorkInOrderAndTicksWhileFlooded) {
@@ -132,6 +143,143 @@ TEST(SerialDevices, ListsByIdLinksThenUsbAndAcmDevicesWithoutOpeningThem) {
                                   root + "/ttyACM0", root + "/ttyUSB0", root + "/ttyUSB1"}));
     TempDir empty;
     EXPECT_TRUE(cli::SerialDevices(empty.Path()).empty());
+}
+
+TEST(ComNumber, TakesAnyCaseWithinTheRange) {
+    struct Case {
+        const char* argument;
+        std::optional<int> number;
+    };
+    for (const Case& c : {Case{"COM1", 1}, Case{"com3", 3}, Case{"Com32", 32}, Case{"COM33", {}},
+                          Case{"COM40", {}}, Case{"COM0", {}}, Case{"COM01", {}}, Case{"COM", {}},
+                          Case{"COM1x", {}}, Case{"LPT1", {}}, Case{"COM-1", {}}}) {
+        EXPECT_EQ(cli::ComNumber(c.argument, 32), c.number) << c.argument;
+    }
+    EXPECT_EQ(cli::ComNumber("COM255", 255), 255);
+    EXPECT_EQ(cli::ComNumber("COM256", 255), std::nullopt);
+}
+
+TEST(SafeOutputFile, SideNameKeepsTheExtension) {
+    EXPECT_EQ(cli::TSafeOutputFile::SideName("/d/track.TXT", 1), "/d/track.partial.TXT");
+    EXPECT_EQ(cli::TSafeOutputFile::SideName("/d/track.TXT", 3), "/d/track.partial-3.TXT");
+    EXPECT_EQ(cli::TSafeOutputFile::SideName("out", 1), "out.partial");
+    EXPECT_EQ(cli::TSafeOutputFile::SideName("/a.b/out", 1), "/a.b/out.partial");
+    EXPECT_EQ(cli::TSafeOutputFile::SideName("/d/.hidden", 1), "/d/.hidden.partial");
+}
+
+TEST(SafeOutputFile, ReplacesAFileOnlyOnCommit) {
+    TempDir dir;
+    const std::string path = dir / "track.TXT";
+    WriteFile(path, "old");
+    {
+        cli::TSafeOutputFile file(path);
+        ASSERT_TRUE(file.Beside());
+        EXPECT_EQ(file.WritePath(), dir / "track.partial.TXT");
+        EXPECT_TRUE(fs::exists(file.WritePath())) << "created for us";
+        WriteFile(file.WritePath(), "new");
+        EXPECT_EQ(ReadFile(path), "old");
+        EXPECT_EQ(file.Commit(), std::nullopt);
+        EXPECT_EQ(ReadFile(path), "new");
+        EXPECT_FALSE(fs::exists(dir / "track.partial.TXT"));
+    }
+    {
+        cli::TSafeOutputFile file(path);
+        WriteFile(file.WritePath(), "half");
+        file.Discard();
+        EXPECT_EQ(ReadFile(path), "new");
+        EXPECT_FALSE(fs::exists(dir / "track.partial.TXT"));
+    }
+}
+
+TEST(SafeOutputFile, WritesANewNameOrADeviceInPlace) {
+    TempDir dir;
+    cli::TSafeOutputFile fresh(dir / "fresh.TXT");
+    EXPECT_FALSE(fresh.Beside());
+    EXPECT_EQ(fresh.WritePath(), dir / "fresh.TXT");
+    WriteFile(fresh.WritePath(), "x");
+    EXPECT_EQ(fresh.Commit(), std::nullopt);
+    cli::TSafeOutputFile device("/dev/null");
+    EXPECT_FALSE(device.Beside());
+    EXPECT_EQ(device.Commit(), std::nullopt);
+    // The system's names are written in place, whatever they lead to.
+    EXPECT_FALSE(cli::TSafeOutputFile("/dev/stdout").Beside());
+    // A link: the file behind it is replaced, the link stays.
+    WriteFile(dir / "real.txt", "old");
+    fs::create_symlink(dir / "real.txt", dir / "link.txt");
+    cli::TSafeOutputFile linked(dir / "link.txt");
+    EXPECT_EQ(linked.WritePath(), dir / "real.partial.txt");
+    WriteFile(linked.WritePath(), "new");
+    EXPECT_EQ(linked.Commit(), std::nullopt);
+    EXPECT_TRUE(fs::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(ReadFile(dir / "real.txt"), "new");
+    // Asked to, a new name is written beside too, as an export does.
+    cli::TSafeOutputFile beside(dir / "new.gpx", cli::TSafeOutputFile::TPlacement::AlwaysBeside);
+    EXPECT_EQ(beside.WritePath(), dir / "new.partial.gpx");
+    WriteFile(beside.WritePath(), "track");
+    EXPECT_FALSE(fs::exists(dir / "new.gpx"));
+    EXPECT_EQ(beside.Commit(), std::nullopt);
+    EXPECT_EQ(ReadFile(dir / "new.gpx"), "track");
+}
+
+TEST(OpenFailureText, SaysWhatTheUserCanDo) {
+    struct Case {
+        cli::TDeviceFacts facts;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{false, false, "", std::nullopt, false}, "no such device"},
+        {{true, true, "dialout", std::nullopt, false},
+         "permission denied: add yourself to the group dialout"},
+        {{true, true, "uucp", std::nullopt, false},
+         "permission denied: add yourself to the group uucp"},
+        {{true, false, "", 4242, true}, "held by another program (pid 4242)"},
+        {{true, false, "", 0, true}, "held by another program"},
+        {{true, false, "", std::nullopt, false}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cli::OpenFailureText(c.facts), c.text);
+}
+
+TEST(LockHolder, FindsTheProcessOfALockOnTheInode) {
+    const dev_t device = makedev(0, 0x1a);
+    const std::string locks =
+        "1: POSIX  ADVISORY  WRITE 99 08:01:7 0 EOF\n"
+        "2: FLOCK  ADVISORY  WRITE 4242 00:1a:7 0 EOF\n"
+        "3: OFDLCK ADVISORY  READ  -1 00:1a:9 0 EOF\n"
+        "3: -> FLOCK  ADVISORY  WRITE 77 00:1a:11 0 EOF\n";
+    EXPECT_EQ(cli::LockHolder(locks, device, 7), 4242);
+    EXPECT_EQ(cli::LockHolder(locks, device, 9), 0) << "a lock with no process";
+    EXPECT_EQ(cli::LockHolder(locks, device, 11), 77) << "a waiter";
+    EXPECT_EQ(cli::LockHolder(locks, device, 8), std::nullopt);
+}
+
+// A stand-in for /sys/class/tty: the devices themselves are never opened.
+TEST(HasUart, ReadsThePortTypeFromSysfs) {
+    TempDir sys;
+    for (const auto& [name, type] : {std::pair{"ttyS0", "0\n"}, std::pair{"ttyS1", "4\n"}}) {
+        fs::create_directories(sys.Path() / name);
+        WriteFile(sys / (std::string(name) + "/type"), type);
+    }
+    EXPECT_EQ(cli::HasUart("/dev/ttyS0", sys.Path()), false);
+    EXPECT_EQ(cli::HasUart("/dev/ttyS1", sys.Path()), true);
+    EXPECT_EQ(cli::HasUart("/dev/ttyS7", sys.Path()), std::nullopt);
+    EXPECT_EQ(cli::HasUart("/dev/ttyUSB0", sys.Path()), std::nullopt);
+}
+
+TEST(ListPorts, ShowsADeviceWithoutAUartAsSuch) {
+    PrivateConfigHome home;
+    fs::remove(home.Ports() / "COM1");
+    fs::create_symlink("/dev/null", home.Ports() / "COM1");  // a character device
+    fs::remove(home.Ports() / "COM2");
+    fs::create_symlink("/dev/zero", home.Ports() / "COM2");
+    std::ostringstream out;
+    cli::ListPortsWith(out, [](const std::string& device) -> std::optional<bool> {
+        return device.find("null") == std::string::npos;
+    });
+    const std::string listing = out.str();
+    EXPECT_NE(listing.find("COM1   no UART       " + (home.Ports() / "COM1").string()),
+              std::string::npos)
+        << listing;
+    EXPECT_NE(listing.find("COM2   present       "), std::string::npos) << listing;
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(EndToEnd, RoadOfADownloadStepByStep) {
-    StartSim({"--generate", "120", "--block-bytes", "600"});
+    StartSim({"--generate", "60", "--block-bytes", "600"});  // 120 sentences
     CaptureTo(dir / "capture.TXT");
     form->BitBtn4->click();
     EXPECT_EQ(form->BitBtn4->text(), "Stop");
@@ -91,7 +91,7 @@ TEST_F(EndToEnd, RoadOfADownloadStepByStep) {
 }
 
 TEST_F(EndToEnd, GetSumShowsTheLoggersTotal) {
-    StartSim({"--generate", "321"});
+    StartSim({"--generate", "321", "--records-shape", "csv"});  // a record a fix
     form->BitBtn5->click();
     EXPECT_TRUE(WaitFor([&] { return form->Edit1->text() == "321"; }));
 }
@@ -148,7 +148,8 @@ TEST_F(EndToEnd, HangUpMidDownloadNeitherCrashesNorSpinsAndThePortReopens) {
     form->BitBtn1->click();
     EXPECT_EQ(form->BitBtn1->text(), "Open");
     sim = std::make_unique<SimProcess>(
-        ports.Folder() + "/COM1", std::vector<std::string>{"--generate", "77", "--full-speed"});
+        ports.Folder() + "/COM1",
+        std::vector<std::string>{"--generate", "77", "--records-shape", "csv", "--full-speed"});
     ASSERT_TRUE(sim->Ready());
     form->BitBtn1->click();
     ASSERT_EQ(form->BitBtn1->text(), "Close");
@@ -157,7 +158,7 @@ TEST_F(EndToEnd, HangUpMidDownloadNeitherCrashesNorSpinsAndThePortReopens) {
 }
 
 TEST_F(EndToEnd, TwoThousandBlocksAtFullSpeedArriveByteForByte) {
-    StartSim({"--generate", "75000", "--block-bytes", "2000"});
+    StartSim({"--generate", "30000", "--block-bytes", "2000"});  // 60,000 sentences
     CaptureTo(dir / "capture.TXT");
     form->CheckBox2->setChecked(false);
     form->BitBtn4->click();

@@ -45,7 +45,7 @@ struct Bench {
 };
 
 TrackLog makeLog(std::size_t records, std::size_t blockBytes = 2000) {
-    return TrackLog(generateTrack(records, 7), blockBytes);
+    return TrackLog(generateCsvTrack(records, 7), blockBytes);
 }
 
 struct DownloadCase {

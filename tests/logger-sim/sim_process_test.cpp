@@ -266,7 +266,7 @@ TEST(SimProcess, DownloadOverThePtyMatchesTheExpectedCaptureAndIsLogged) {
     const auto sum = testing::parseReply(*first);
     ASSERT_TRUE(sum);
     EXPECT_EQ(sum->length, 15u);
-    EXPECT_EQ(sum->total, 150);
+    EXPECT_EQ(sum->total, 300) << "a GGA and an RMC record a fix";
 
     HostModel host(over(port, sent, received));
     host.tag = sum->tag;
@@ -280,7 +280,8 @@ TEST(SimProcess, DownloadOverThePtyMatchesTheExpectedCaptureAndIsLogged) {
     for (std::size_t at = 0; (at = expected.find("\r\n", at)) != std::string::npos; at += 2) {
         ++lines;
     }
-    EXPECT_EQ(lines, 150u);
+    EXPECT_EQ(lines, 300u);
+    EXPECT_EQ(expected.rfind("$GPGGA,", 0), 0u) << "NMEA by default";
 
     EXPECT_EQ(sim.terminate(), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(link))) << "link removed at exit";

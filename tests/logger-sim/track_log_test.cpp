@@ -48,7 +48,7 @@ TEST(TrackLog, CaptureIsEveryBlockAsLinesInOrder) {
     EXPECT_EQ(log.expectedCapture(), "A\r\nB\r\nC\r\nD\r\n");
     EXPECT_EQ(recordText(Bytes{'A', '|', '|', 'B', '|', 0x00}), std::string("A\r\n\r\nB\r\n\0", 9));
 
-    const auto records = generateTrack(1000, 4);
+    const auto records = generateCsvTrack(1000, 4);
     const TrackLog big(records, 2000);
     std::string lines;
     for (const auto& r : records) {
@@ -74,9 +74,9 @@ TEST(TrackLog, LoadsOneRecordPerLineWhateverTheLineEnds) {
 }
 
 TEST(TrackGenerator, DeterministicPlausibleFixesOneSecondApart) {
-    const auto a = generateTrack(60'000, 1);
-    EXPECT_EQ(a, generateTrack(60'000, 1));
-    EXPECT_NE(generateTrack(50, 2), generateTrack(50, 3));
+    const auto a = generateCsvTrack(60'000, 1);
+    EXPECT_EQ(a, generateCsvTrack(60'000, 1));
+    EXPECT_NE(generateCsvTrack(50, 2), generateCsvTrack(50, 3));
     EXPECT_EQ(a.front().substr(0, 20), "2026-12-16,08:15:03,");
 
     const std::regex fix(

@@ -14,8 +14,8 @@
 #include "options.h"
 #include "pty_port.h"
 #include "sim_loop.h"
-#include "track_generator.h"
 #include "track_log.h"
+#include "track_source.h"
 
 using namespace trelvik::sim;
 
@@ -44,9 +44,7 @@ const char* describe(SimLoop::End end) {
 
 int run(const Options& o) {
     installStopSignals();
-    TrackLog track(
-        o.recordsFile.empty() ? generateTrack(o.generate, o.seed) : loadRecords(o.recordsFile),
-        o.blockBytes);
+    TrackLog track(startingRecords(o), o.blockBytes);
     if (!o.expectCapture.empty()) {
         writeFile(o.expectCapture, track.expectedCapture());
     }

@@ -38,6 +38,9 @@ once the line can be opened.
   --link PATH            make PATH a symlink to the pty slave (removed at exit)
   --records FILE         track log: one record per line
   --generate N           generate N GPS fixes instead (default 500)
+  --records-shape SHAPE  what generated records look like: nmea (default), a GGA
+                         and an RMC sentence a fix, or csv, one older record a fix
+  --interval S           seconds between generated fixes, 1..60 (default 1)
   --seed S               seed for --generate and garbage (default 1)
   --block-bytes B        record bytes per block, 1..2032 (default 2000)
   --tag T                logger tag byte, decimal or 0x hex (default 0x5A)
@@ -66,6 +69,7 @@ once the line can be opened.
 Options parseOptions(const std::vector<std::string>& args) {
     Options o;
     bool generateGiven = false;
+    bool generatorOptionGiven = false;
     constexpr std::uint64_t kMaxCount = 10'000'000;
     constexpr std::uint64_t kMaxMs = 3'600'000;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -93,6 +97,19 @@ Options parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--generate") {
             o.generate = number(kMaxCount);
             generateGiven = true;
+        } else if (a == "--records-shape") {
+            const std::string& shape = value();
+            if (shape == "nmea") {
+                o.shape = RecordShape::Nmea;
+            } else if (shape == "csv") {
+                o.shape = RecordShape::Csv;
+            } else {
+                throw std::invalid_argument(a + ": '" + shape + "' is neither nmea nor csv");
+            }
+            generatorOptionGiven = true;
+        } else if (a == "--interval") {
+            o.intervalSeconds = static_cast<int>(positive(60));
+            generatorOptionGiven = true;
         } else if (a == "--block-bytes") {
             o.blockBytes = positive(kMaxBlockBytes);
         } else if (a == "--seed") {
@@ -139,6 +156,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (generateGiven && !o.recordsFile.empty()) {
         throw std::invalid_argument("--records and --generate exclude each other");
+    }
+    if (generatorOptionGiven && !o.recordsFile.empty()) {
+        throw std::invalid_argument(
+            "--records sends the file as it is: no --records-shape or --interval with it");
     }
     return o;
 }

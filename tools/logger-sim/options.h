@@ -10,10 +10,15 @@
 
 namespace trelvik::sim {
 
+// What generated records look like: NMEA 0183 sentences, or the older comma-separated fixes.
+enum class RecordShape { Nmea, Csv };
+
 struct Options {
     std::string link;
     std::string recordsFile;
     std::size_t generate = 500;
+    RecordShape shape = RecordShape::Nmea;
+    int intervalSeconds = 1;
     std::size_t blockBytes = 2000;
     std::uint64_t seed = 1;
     std::uint8_t tag = 0x5A;

@@ -1,5 +1,7 @@
-// SIGINT is blocked in every thread and taken by one thread of its own with sigwait, so the
-// work it triggers runs as ordinary code, not in a signal handler.
+// The signals are blocked in every thread and taken by one thread of its own with sigwait, so
+// the work they trigger runs as ordinary code, not in a signal handler. A SIGPIPE that a write
+// raises stays pending on the writing thread, and the write fails with EPIPE: a closed pipe is
+// then an error of standard output like any other.
 
 #include <pthread.h>
 #include <signal.h>
@@ -10,17 +12,19 @@
 
 namespace cli {
 
-void WatchInterrupts(std::function<void()> onInterrupt) {
+void WatchSignals(std::function<void(int signal)> onSignal) {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        sigaddset(&set, signal);
+    }
     // Threads started later inherit the mask.
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread([set, onInterrupt = std::move(onInterrupt)] {
+    std::thread([set, onSignal = std::move(onSignal)] {
         for (;;) {
             int signal = 0;
             if (sigwait(&set, &signal) == 0) {
-                onInterrupt();
+                onSignal(signal);
             }
         }
     }).detach();

@@ -1,6 +1,6 @@
 // COMn is the link in the ports folder, else /dev/ttyS<n-1> (platform::DevicePathForPort).
-// Listing only looks at names and links: a /dev/ttyS* may be the machine's console, so it is
-// never opened here.
+// Listing only looks at names, links and sysfs: a /dev/ttyS* may be the machine's console,
+// so it is never opened here.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/cli/port_names.h"
 #include "app/cli/ports.h"
 #include "app/cli/posix/serial_devices.h"
+#include "app/cli/posix/uart_probe.h"
 #include "platform/tcomm.h"
 
 namespace cli {
@@ -20,8 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kListedPorts = 32;
-
 // "PATH", or "PATH -> TARGET" when PATH is a link.
 std::string WithLinkTarget(const std::string& path) {
     std::error_code ec;
@@ -29,18 +29,23 @@ std::string WithLinkTarget(const std::string& path) {
     return ec ? path : path + " -> " + target.string();
 }
 
-const char* DeviceState(const std::string& path) {
+const char* DeviceState(const std::string& path, const TUartProbe& probe) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         return "missing";
     }
-    return S_ISCHR(st.st_mode) ? "present" : "not a device";
+    if (!S_ISCHR(st.st_mode)) {
+        return "not a device";
+    }
+    std::error_code ec;
+    const fs::path device = fs::canonical(path, ec);
+    return probe(ec ? path : device.string()).value_or(true) ? "present" : "no UART";
 }
 
 }  // namespace
 
 std::string PortArgumentHelp() {
-    return "or a device path such as /dev/ttyUSB0";
+    return "a device path such as /dev/ttyUSB0";
 }
 
 std::optional<std::string> PortName(const std::string& argument) {
@@ -49,10 +54,10 @@ std::optional<std::string> PortName(const std::string& argument) {
         const fs::path absolute = fs::absolute(argument, ec);
         return ec ? std::nullopt : std::optional<std::string>(absolute.string());
     }
-    if (platform::DevicePathForPort(argument).empty()) {
-        return std::nullopt;
+    if (const auto number = ComNumber(argument, kListedPorts)) {
+        return "COM" + std::to_string(*number);
     }
-    return argument;
+    return std::nullopt;
 }
 
 std::string DescribePort(const std::string& name) {
@@ -64,12 +69,16 @@ std::string DescribePort(const std::string& name) {
 }
 
 void ListPorts(std::ostream& out) {
+    ListPortsWith(out, [](const std::string& device) { return HasUart(device); });
+}
+
+void ListPortsWith(std::ostream& out, const TUartProbe& probe) {
     for (int n = 1; n <= kListedPorts; ++n) {
         const std::string name = "COM" + std::to_string(n);
         const std::string device = platform::DevicePathForPort(name);
         std::string padded = name;
         padded.resize(7, ' ');
-        std::string state = DeviceState(device);
+        std::string state = DeviceState(device, probe);
         state.resize(14, ' ');
         out << padded << state << WithLinkTarget(device) << '\n';
     }
@@ -84,11 +93,14 @@ bool CanLinkPorts() {
     return true;
 }
 
-std::string LinkPort(const std::string& name, const std::string& device) {
-    const std::string link = platform::PortLinkPath(name);
-    if (platform::DevicePathForPort(name).empty() || name.front() == '/') {
-        throw std::invalid_argument("ports link: not a port name: " + name + " (COMn)");
+std::string LinkPort(const std::string& argument, const std::string& device) {
+    const auto number = ComNumber(argument, kListedPorts);
+    if (!number) {
+        throw std::invalid_argument("ports link: not a port name: " + argument + " (COM1 to COM" +
+                                    std::to_string(kListedPorts) + ")");
     }
+    const std::string name = "COM" + std::to_string(*number);
+    const std::string link = platform::PortLinkPath(name);
     if (link.empty()) {
         throw std::runtime_error("ports link: no folder for the link: set HOME or XDG_CONFIG_HOME");
     }

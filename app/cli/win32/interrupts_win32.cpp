@@ -1,4 +1,6 @@
-// The console calls its control handler on a thread of its own, so the work runs there.
+// The console calls its control handler on a thread of its own, so the work runs there. For a
+// close, log-off or shutdown the process ends when the handler returns; the handler then waits,
+// and the program's own end comes first.
 
 #include <windows.h>
 
@@ -8,20 +10,35 @@ namespace cli {
 
 namespace {
 
-std::function<void()>* handler = nullptr;
+std::function<void(int)>* handler = nullptr;
+
+// The system gives a closing console 5 seconds; the program stops well within them.
+constexpr DWORD kClosingWaitMs = 10000;
 
 BOOL WINAPI OnControl(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
-        return FALSE;  // closing the console, logging off: the default ends the process
+    switch (event) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+            (*handler)(kSignalInterrupt);
+            return TRUE;
+        case CTRL_CLOSE_EVENT:
+            (*handler)(kSignalHangUp);
+            break;
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            (*handler)(kSignalTerminate);
+            break;
+        default:
+            return FALSE;
     }
-    (*handler)();
+    ::Sleep(kClosingWaitMs);
     return TRUE;
 }
 
 }  // namespace
 
-void WatchInterrupts(std::function<void()> onInterrupt) {
-    handler = new std::function<void()>(std::move(onInterrupt));  // lives to the end
+void WatchSignals(std::function<void(int)> onSignal) {
+    handler = new std::function<void(int)>(std::move(onSignal));  // lives to the end
     ::SetConsoleCtrlHandler(OnControl, TRUE);
 }
 

@@ -7,27 +7,19 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/cli/port_names.h"
 #include "app/cli/ports.h"
 
 namespace cli {
 
 namespace {
 
-constexpr int kListedPorts = 32;
+// The highest COMn Windows names.
+constexpr int kHighestPort = 255;
 
 // n of "COMn", 0 for any other name.
 int PortNumber(const std::string& name) {
-    if (name.size() < 4 || name.size() > 6 || name.compare(0, 3, "COM") != 0) {
-        return 0;
-    }
-    int number = 0;
-    for (size_t i = 3; i < name.size(); ++i) {
-        if (name[i] < '0' || name[i] > '9') {
-            return 0;
-        }
-        number = number * 10 + (name[i] - '0');
-    }
-    return number;
+    return ComNumber(name, kHighestPort).value_or(0);
 }
 
 // Every COMn the system reports, with the device behind it.
@@ -49,7 +41,7 @@ std::map<int, std::string> ReportedPorts() {
         }
     }
     // Wine leaves some mapped ports out of the list, yet answers for each by name.
-    for (int number = 1; number <= 255; ++number) {
+    for (int number = 1; number <= kHighestPort; ++number) {
         const std::string name = "COM" + std::to_string(number);
         char target[1024] = {};
         if (ports.count(number) == 0 && ::QueryDosDeviceA(name.c_str(), target, sizeof target)) {
@@ -62,15 +54,15 @@ std::map<int, std::string> ReportedPorts() {
 }  // namespace
 
 std::string PortArgumentHelp() {
-    return "or any COMn the system has, COM1 to COM255";
+    return "any COMn the system has, COM1 to COM255";
 }
 
 std::optional<std::string> PortName(const std::string& argument) {
     const int number = PortNumber(argument);
-    if (number < 1 || number > 255) {
+    if (number == 0) {
         return std::nullopt;
     }
-    return argument;
+    return "COM" + std::to_string(number);
 }
 
 std::string DescribePort(const std::string& name) {

@@ -57,11 +57,14 @@ run_cli() {
         status=$?
 }
 
-start_sim --generate 300 --block-bytes 600
+start_sim --generate 150 --block-bytes 600  # a GGA and an RMC record each
+# A file already there is replaced whole once the download ends.
+head -c 50000 /dev/zero >"$work/track.TXT"
 run_cli download --port "$port" --capture track --output saved.txt
 [ "$status" -eq 0 ] || fail "download exited $status: $(cat "$work/err.txt")"
 [ -s "$work/expected.TXT" ] || fail "the simulator wrote no expected capture"
 cmp "$work/track.TXT" "$work/expected.TXT" || fail "the capture file is not the expected one"
+[ ! -e "$work/track.partial.TXT" ] || fail "the file written beside was left"
 [ ! -s "$work/err.txt" ] || fail "standard error is not a console, yet: $(cat "$work/err.txt")"
 # The saved transcript: the start line, the capture's bytes, the end line, CR LF.
 head -c 9 "$work/saved.txt" | grep -qx 'Start\.\.\. ' || fail "no start line"
@@ -77,6 +80,13 @@ tail -c +$((first + size + 1)) "$work/saved.txt" | head -c 7 | grep -qx 'End\.\.
 run_cli sum --port "$port"
 [ "$status" -eq 0 ] && [ "$(cat "$work/out.txt")" = 300 ] ||
     fail "sum gave $status: $(cat "$work/out.txt") $(cat "$work/err.txt")"
+
+# Names outside the ANSI code page reach the files whole, and a lower-case port name works.
+run_cli download --port "com${port#COM}" --capture 'ślad' --output 'zapis-ślad.txt'
+[ "$status" -eq 0 ] || fail "download to ślad exited $status: $(cat "$work/err.txt")"
+cmp "$work/ślad.TXT" "$work/expected.TXT" || fail "ślad.TXT is not the expected capture"
+[ -s "$work/zapis-ślad.txt" ] || fail "no transcript in zapis-ślad.txt"
+[ ! -e "$work/slad.TXT" ] || fail "the name was narrowed to slad.TXT"
 
 # Wine's QueryDosDevice knows the ports of its own registry, not one mapped in dosdevices
 # alone, so only the listing's shape is checked here.
@@ -99,4 +109,16 @@ start_sim --silent-on 1 --silent-on 2
 run_cli sum --port "$port"
 [ "$status" -eq 4 ] || fail "a silent logger gave $status"
 grep -qF "Error!" "$work/err.txt" || fail "no Error!: $(cat "$work/err.txt")"
-echo "trelvik-cli.exe: download, sum, ports, a missing port and a silent logger as on Linux"
+
+# A failed download leaves the files that were there as they were.
+stop_sim
+start_sim --silent-on 1 --silent-on 2
+cp "$work/track.TXT" "$work/track.before"
+cp "$work/saved.txt" "$work/saved.before"
+run_cli download --port "$port" --capture track.TXT --output saved.txt
+[ "$status" -eq 4 ] || fail "a download from a silent logger gave $status"
+cmp "$work/track.TXT" "$work/track.before" || fail "a failed download changed the capture file"
+cmp "$work/saved.txt" "$work/saved.before" || fail "a failed download changed the output file"
+grep -qF "stays as it was" "$work/err.txt" || fail "unexpected error text: $(cat "$work/err.txt")"
+echo "trelvik-cli.exe: download, sum, ports, a missing port, a silent logger, names outside the" \
+    "ANSI code page and existing files as on Linux"

@@ -1,0 +1,42 @@
+#pragma once
+// A file that only a finished write replaces. While one is there, the work goes to a fresh
+// file beside it ("track.partial.TXT" for "track.TXT"), which Commit() flushes to the disk and
+// renames over it in one step; a write that fails or is stopped leaves the old file as it
+// was, and what it wrote under SidePath(). Without a file there, the work goes to the name
+// itself, unless AlwaysBeside is asked for. Devices and pipes are written as they are.
+
+#include <optional>
+#include <string>
+
+namespace cli {
+
+class TSafeOutputFile {
+public:
+    enum class TPlacement { BesideAnExistingFile, AlwaysBeside };
+
+    explicit TSafeOutputFile(std::string path,
+                             TPlacement placement = TPlacement::BesideAnExistingFile);
+
+    // The name asked for.
+    const std::string& Path() const { return path_; }
+    // Where to write: the name asked for, or the file beside it, created empty for us.
+    const std::string& WritePath() const { return writePath_; }
+    bool Beside() const { return writePath_ != path_; }
+
+    // Makes what was written the file at Path(): on the disk first, then in place. Empty on
+    // success, else the system's reason.
+    std::optional<std::string> Commit();
+    // Removes the file written beside; Path() stays as it was.
+    void Discard();
+
+    // "track.partial.TXT" for "track.TXT", "out.partial" for "out"; `n` > 1 adds "-n".
+    static std::string SideName(const std::string& path, int n);
+
+private:
+    std::string path_;
+    std::string target_;  // what Commit() renames over: the file behind a link
+    std::string writePath_;
+    bool created_ = false;  // the file beside is ours to remove
+};
+
+}  // namespace cli
