@@ -11,20 +11,35 @@ namespace cli {
 
 namespace {
 
-// Why the log must stay, or nullopt when it may be erased.
+// A file the download wrote, on the disk with its folder entry; the reason when it is not.
+std::optional<std::string> NotOnDisk(const std::string& what, const std::string& path) {
+    if (const auto error = FlushFileToDisk(path))
+        return what + " " + path + " could not be written to the disk: " + *error;
+    if (!SyncFolderOf(path))
+        return "the folder of " + what + " " + path + " could not be written to the disk";
+    return std::nullopt;
+}
+
+// Why the log must stay, or nullopt when it may be erased. `capture` and `output` are empty
+// when not asked for.
 std::optional<std::string> WhyNotSafe(int downloadCode, const std::string& capture,
-                                      const TContentCheck& expected, const TTrackExport* track,
+                                      const TContentCheck& expected, const std::string& output,
+                                      const TTrackExport* track,
                                       std::optional<TTrackExport::TOutcome> trackOutcome) {
     if (downloadCode == kFileError)
         return "a file of the download could not be written";
     if (downloadCode != kSuccess)
         return std::string("the download did not end with its end line");
-    if (const auto error = FlushFileToDisk(capture))
-        return "the capture file " + capture + " could not be written to the disk: " + *error;
-    if (!SyncFolderOf(capture))
-        return "the folder of the capture file " + capture + " could not be written to the disk";
-    if (CheckOfFile(capture) != expected)
-        return "the capture file " + capture + " reads back different from the download";
+    if (!capture.empty()) {
+        if (auto why = NotOnDisk("the capture file", capture))
+            return why;
+        if (CheckOfFile(capture) != expected)
+            return "the capture file " + capture + " reads back different from the download";
+    }
+    if (!output.empty()) {
+        if (auto why = NotOnDisk("the output file", output))
+            return why;
+    }
     if (track && trackOutcome != TTrackExport::TOutcome::Written)
         return std::string(trackOutcome == TTrackExport::TOutcome::NoTrack
                                ? "the download holds no track, so no track file was written"
@@ -72,8 +87,8 @@ int RunDownload(TCliSession& session, const std::string& port, ITranscriptSink& 
         session.Fail("--clear-after: nothing erased: interrupted");
         return kInterrupted;
     }
-    if (const auto why =
-            WhyNotSafe(downloadCode, session.CapturePath(), expected, track.get(), trackOutcome)) {
+    if (const auto why = WhyNotSafe(downloadCode, session.CapturePath(), expected,
+                                    command.outputPath, track.get(), trackOutcome)) {
         session.Fail("--clear-after: nothing erased: " + *why);
         return kNotErased;
     }

@@ -182,8 +182,8 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
     bool clearAfter = false;
     download->add_flag("--clear-after", clearAfter,
                        "then erase the logger's log, only when the download ended with its end "
-                       "line, the capture (and the track) are safely on the disk and the "
-                       "question is answered Yes; needs --capture");
+                       "line, the files it wrote are safely on the disk and the question is "
+                       "answered Yes");
     bool downloadYes = false;
     download->add_flag("--yes,-y", downloadYes, "answer --clear-after's question Yes");
 
@@ -248,10 +248,11 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
         }
         return cli::RunExport(exportCaptures, exportTrack, program);
     }
-    if (*download && clearAfter && capture.empty()) {
+    if (*download && clearAfter && capture.empty() && !downloadTrack.Any() &&
+        (output.empty() || output == "-")) {
         session.Fail(
-            "download --clear-after needs --capture FILE: the blocks must be on the disk "
-            "before the log is erased");
+            "download --clear-after needs a file on the disk before the log is erased: give "
+            "--capture, --gpx, --kml, --geojson, --csv or --output");
         return cli::kUsage;
     }
 
@@ -295,6 +296,7 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
         cli::TDownloadCommand command;
         command.options = options;
         command.track = downloadTrack;
+        command.outputPath = output;
         command.clearAfter = clearAfter;
         if (clearAfter) {
             command.ask = Asker(downloadYes);

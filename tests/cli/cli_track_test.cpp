@@ -248,13 +248,26 @@ TEST_F(CliTrack, ClearAfterAsksTheWindowsQuestionOnATerminal) {
     }
 }
 
-TEST_F(CliTrack, ClearAfterNeedsACaptureAndSendsNothingWithout) {
+// A transcript on standard output is not on the disk: nothing is sent.
+TEST_F(CliTrack, ClearAfterNeedsAFileOnTheDiskAndSendsNothingWithout) {
     StartNmeaSim(20);
-    auto cli =
-        Run({"download", "--port", "COM1", "--gpx", dir / "walk.gpx", "--clear-after", "--yes"});
+    auto cli = Run({"download", "--port", "COM1", "--clear-after", "--yes"});
     EXPECT_EQ(cli->ExitCode(), 2);
-    EXPECT_NE(cli->Err().find("--clear-after needs --capture"), std::string::npos) << cli->Err();
+    EXPECT_NE(cli->Err().find("--clear-after needs a file on the disk"), std::string::npos)
+        << cli->Err();
     EXPECT_EQ(ReadFile(logPath).find(" HOST "), std::string::npos);
+    EXPECT_EQ(Total(), "40\n");
+}
+
+// The one line of a user who only wants the track.
+TEST_F(CliTrack, ClearAfterWithOnlyTheTrackErasesOnceTheTrackIsSafe) {
+    StartNmeaSim(60);
+    auto cli =
+        Run({"download", "--port", "COM1", "--gpx", dir / "track.gpx", "--clear-after", "--yes"});
+    EXPECT_EQ(cli->ExitCode(), 0) << cli->Err();
+    EXPECT_EQ(Count(ReadFile(dir / "track.gpx"), "<trkpt "), 59u);
+    EXPECT_EQ(ClearRequests(), 1u);
+    EXPECT_EQ(Total(), "0\n");
 }
 
 // A capture folder that fills up: on a 64 KiB tmpfs, first the capture itself does not fit,
