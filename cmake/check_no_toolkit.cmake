@@ -1,7 +1,7 @@
 # Fails when a source of the toolkit-free folders includes a Qt header.
 # Usage: cmake -DROOT=<source dir> -P check_no_toolkit.cmake
 set(offenders "")
-foreach(folder COM form platform transcript)
+foreach(folder COM form platform transcript track)
     file(GLOB_RECURSE sources "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
     foreach(source IN LISTS sources)
         file(STRINGS "${source}" hits REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt)")

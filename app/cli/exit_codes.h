@@ -13,6 +13,8 @@ enum ExitCode : int {
     kNoAnswer = 4,       // the logger never answered: the window's "Error!"
     kFileError = 5,      // capture file, --output, standard output, a port link
     kStopped = 6,        // a download without its end line, a clear without its confirmation
+    kNoTrack = 7,        // --gpx and the like, or export: no NMEA fix, so no file written
+    kNotErased = 8,      // download --clear-after: the data was not safe, nothing was erased
     kInterrupted = 130,  // a signal; the program ends with 128 + its number
 };
 
@@ -28,6 +30,10 @@ inline constexpr const char* kExitCodeTable =
     "       pipe), a port link\n"
     "  6    stopped midway: a download without its end line (the logger fell silent or\n"
     "       the line was hung up), a clear-log without its confirmation\n"
+    "  7    no track: the capture holds no RMC or GGA sentence with a valid fix, so no\n"
+    "       track file was written\n"
+    "  8    download --clear-after erased nothing: the download did not end with its end\n"
+    "       line, or a file was not safely on the disk, or nobody could be asked\n"
     "  128+n  ended by signal n, as Close ends: 129 hang-up (the terminal closed), 130 Ctrl+C,\n"
     "       141 SIGPIPE from kill, 143 SIGTERM; nothing more is sent, the port is given back\n"
     "A download that does not end with its end line leaves a --capture or --output file that\n"

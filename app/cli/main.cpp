@@ -13,7 +13,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "app/cli/download_command.h"
 #include "app/cli/exit_codes.h"
+#include "app/cli/export_command.h"
 #include "app/cli/file_steps.h"
 #include "app/cli/interrupts.h"
 #include "app/cli/port_names.h"
@@ -67,6 +69,32 @@ int WithSignalNumber(int code) {
 bool SameFileNamed(const std::string& capture, const std::string& output) {
     const std::string captureName = WithTxtExtension(capture);
     return captureName == output || cli::SameFile(captureName, output);
+}
+
+// The window's question on the terminal, Yes for --yes, or nobody to ask.
+cli::TCliDialogs::TAsk Asker(bool yes) {
+    if (yes) {
+        return [](const std::string&, const std::string&) { return true; };
+    }
+    if (!cli::IsTerminal(cli::TStream::Input) || !cli::IsTerminal(cli::TStream::Error)) {
+        return nullptr;
+    }
+    return [](const std::string& title, const std::string& text) {
+        gPrompting = true;
+        const bool answer = cli::AskOnTerminal(title, text, stdin, stderr);
+        gPrompting = false;
+        return answer;
+    };
+}
+
+// --gpx, --kml, --geojson, --csv and --keep-invalid, for download and export alike.
+void AddTrackOptions(CLI::App* command, cli::TTrackTargets& targets) {
+    command->add_option("--gpx", targets.gpx, "write the track as GPX 1.1 to FILE");
+    command->add_option("--kml", targets.kml, "write the track as KML to FILE");
+    command->add_option("--geojson", targets.geojson, "write the track as GeoJSON to FILE");
+    command->add_option("--csv", targets.csv, "write the track as CSV to FILE");
+    command->add_flag("--keep-invalid", targets.keepInvalid,
+                      "keep fixes flagged invalid (RMC status V, GGA quality 0) in the track");
 }
 
 int Run(cli::TCliSession& session, int argc, char** argv);
@@ -149,6 +177,25 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
         ->add_flag("--verbose,-v", verbose,
                    "the summary line also when standard error is not a terminal")
         ->excludes(download->get_option("--quiet"));
+    cli::TTrackTargets downloadTrack;
+    AddTrackOptions(download, downloadTrack);
+    bool clearAfter = false;
+    download->add_flag("--clear-after", clearAfter,
+                       "then erase the logger's log, only when the download ended with its end "
+                       "line, the files it wrote are safely on the disk and the question is "
+                       "answered Yes");
+    bool downloadYes = false;
+    download->add_flag("--yes,-y", downloadYes, "answer --clear-after's question Yes");
+
+    CLI::App* exportCommand = app.add_subcommand(
+        "export",
+        "write the track of capture files (\"-\" for standard input) as GPX, KML, "
+        "GeoJSON or CSV");
+    std::vector<std::string> exportCaptures;
+    exportCommand->add_option("CAPTURE", exportCaptures, "capture files, read one after another")
+        ->required();
+    cli::TTrackTargets exportTrack;
+    AddTrackOptions(exportCommand, exportTrack);
 
     CLI::App* clear =
         app.add_subcommand("clear-log", "erase the logger's track log after the window's question");
@@ -156,7 +203,7 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
     bool yes = false;
     clear->add_flag("--yes,-y", yes, "answer the question Yes; needed without a terminal");
 
-    for (CLI::App* command : {ports, sum, download, clear}) {
+    for (CLI::App* command : {ports, sum, download, exportCommand, clear}) {
         command->footer(cli::kExitCodeTable);
     }
 
@@ -192,6 +239,21 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
             return cli::kFileError;
         }
         return cli::kSuccess;
+    }
+
+    if (*exportCommand) {
+        if (!exportTrack.Any()) {
+            session.Fail("export: give at least one of --gpx, --kml, --geojson, --csv");
+            return cli::kUsage;
+        }
+        return cli::RunExport(exportCaptures, exportTrack, program);
+    }
+    if (*download && clearAfter && capture.empty() && !downloadTrack.Any() &&
+        (output.empty() || output == "-")) {
+        session.Fail(
+            "download --clear-after needs a file on the disk before the log is erased: give "
+            "--capture, --gpx, --kml, --geojson, --csv or --output");
+        return cli::kUsage;
     }
 
     const auto name = cli::PortName(port);
@@ -231,21 +293,20 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
         cli::TFileSink toFile(output);
         cli::ITranscriptSink& transcript =
             output.empty() ? static_cast<cli::ITranscriptSink&>(toStdout) : toFile;
-        return session.Download(*name, transcript, options);
+        cli::TDownloadCommand command;
+        command.options = options;
+        command.track = downloadTrack;
+        command.outputPath = output;
+        command.clearAfter = clearAfter;
+        if (clearAfter) {
+            command.ask = Asker(downloadYes);
+        }
+        return cli::RunDownload(session, *name, transcript, std::move(command));
     }
 
     // clear-log
-    cli::TCliDialogs::TAsk ask;
-    if (yes) {
-        ask = [](const std::string&, const std::string&) { return true; };
-    } else if (cli::IsTerminal(cli::TStream::Input) && cli::IsTerminal(cli::TStream::Error)) {
-        ask = [](const std::string& title, const std::string& text) {
-            gPrompting = true;
-            const bool answer = cli::AskOnTerminal(title, text, stdin, stderr);
-            gPrompting = false;
-            return answer;
-        };
-    } else {
+    const cli::TCliDialogs::TAsk ask = Asker(yes);
+    if (!ask) {
         session.Fail(
             "clear-log: no terminal to ask \"Readlly Clear Track Log?\"; give --yes "
             "to erase the track log");

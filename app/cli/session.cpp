@@ -103,7 +103,8 @@ int TCliSession::Sum(const std::string& port) {
     return PrintedToStandardOutput() ? kSuccess : kFileError;
 }
 
-int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask) {
+int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask,
+                          std::FILE* confirmation) {
     if (!Open(port)) {
         return kPortError;
     }
@@ -129,7 +130,10 @@ int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask) {
         return kInterrupted;
     }
     if (confirmed) {
-        std::printf("Clear Track Log Ok!\n");
+        std::fprintf(confirmation, "Clear Track Log Ok!\n");
+        if (confirmation != stdout) {
+            return std::fflush(confirmation) == 0 ? kSuccess : kFileError;
+        }
         return PrintedToStandardOutput() ? kSuccess : kFileError;
     }
     if (NoAnswer()) {
@@ -172,6 +176,7 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     std::optional<TSafeOutputFile> capture;
     if (options.capture) {
         capture.emplace(WithTxtExtension(*options.capture));
+        capturePath_ = capture->Path();
         dialogs_.SetSaveAnswer(capture->WritePath());
         controls_.SetChecked(form::TCheckBox::CheckBox1, true);
         if (const auto error = dialogs_.TakeError()) {
@@ -200,11 +205,16 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     uint64_t blocks = 0;
     uint64_t addedInReply = 0;
     bool startLineAdded = false;
+    // The text of the reply being handled: a block's records, or the end line.
+    std::optional<std::string> replyText;
     controls_.OnMemo1Add = [&](std::string_view text) {
         if (!startLineAdded) {
             startLineAdded = true;
         } else if (core_->AnsweringReply()) {
             ++addedInReply;
+            if (options.onBlock) {
+                replyText = std::string(text);
+            }
         }
         if (line && options.progressSharesOutput) {
             line->Hide();
@@ -220,6 +230,10 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
             addedInReply > 0 && controls_.ButtonCaption(TButton::BitBtn4) == "Start";
         blocks += addedInReply - (endLine ? 1 : 0);
         addedInReply = 0;
+        if (replyText && !endLine) {
+            options.onBlock(*replyText);
+        }
+        replyText.reset();
         transcript.Flush();
     };
     const auto started = std::chrono::steady_clock::now();
@@ -253,6 +267,10 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     controls_.OnMemo1Add = nullptr;
 
     const bool ended = controls_.ButtonCaption(TButton::BitBtn4) == "Start";
+    // A reply whose handling failed midway: its block is in the transcript all the same.
+    if (replyText && !ended) {
+        options.onBlock(*replyText);
+    }
     int code = kSuccess;
     std::string outcome = "done";
     std::string message;

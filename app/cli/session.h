@@ -3,10 +3,12 @@
 // controls, boxes and loop, driven as a user would click it, and its outcome as an exit code.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/cli/cli_controls.h"
@@ -25,6 +27,8 @@ public:
         bool progress = false;               // the line on standard error
         bool progressSharesOutput = false;   // standard output is that terminal too
         bool summary = false;                // the summary line, also without the progress
+        // Each block's record text, in order, as the capture file gets it (without its CR LF).
+        std::function<void(std::string_view)> onBlock;
     };
 
     // `loop` must outlive the session.
@@ -33,6 +37,8 @@ public:
     TCliSession(const TCliSession&) = delete;
     TCliSession& operator=(const TCliSession&) = delete;
 
+    // The capture file's name as the download completed it ("" before a download chose one).
+    const std::string& CapturePath() const { return capturePath_; }
     // The name errors begin with, the window's application title.
     const std::string& ProgramName() const { return core_->ApplicationTitle(); }
     // One line on standard error: "trelvik-cli: message".
@@ -44,8 +50,10 @@ public:
     int Sum(const std::string& port);
     int Download(const std::string& port, ITranscriptSink& transcript,
                  const TDownloadOptions& options);
-    // `ask` answers the window's question; it is asked only once the port is open.
-    int ClearLog(const std::string& port, TCliDialogs::TAsk ask);
+    // `ask` answers the window's question; it is asked only once the port is open. The
+    // logger's confirmation goes to `confirmation`.
+    int ClearLog(const std::string& port, TCliDialogs::TAsk ask,
+                 std::FILE* confirmation = stdout);
 
 private:
     bool Open(const std::string& port);
@@ -65,6 +73,7 @@ private:
     uint64_t bytesReceived_ = 0;
     std::string described_;     // the port and its device, as at the last opening
     std::string openedDevice_;  // what LineHungUp asks about
+    std::string capturePath_;
     // Last: it is destroyed first, before what it uses.
     std::unique_ptr<form::TForm1Core> core_;
 };

@@ -1,0 +1,21 @@
+#pragma once
+// trelvik-cli export: the track of capture files that the window or an earlier download
+// wrote ("-" for standard input), to GPX, KML, GeoJSON and CSV.
+
+#include <string>
+#include <vector>
+
+#include "app/cli/track_export.h"
+
+namespace cli {
+
+// Reports on standard error, each line starting with `program`; returns the exit code.
+int RunExport(const std::vector<std::string>& captures, const TTrackTargets& targets,
+              const std::string& program);
+
+// The end of a track's export, for export and download alike: the summary, or why there is no
+// file. Returns kSuccess, kNoTrack or kFileError.
+int ReportTrack(TTrackExport& track, TTrackExport::TOutcome outcome, const std::string& source,
+                const std::string& program);
+
+}  // namespace cli

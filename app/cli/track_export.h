@@ -1,0 +1,78 @@
+#pragma once
+// The track of a download or of capture files, to the files the user named (--gpx, --kml,
+// --geojson, --csv). Each is written beside its name first (a safe output file) and renamed
+// into place only when the track has points and the file is on the disk; then it is read back
+// and must be equal. A track without points leaves no file at all, and a file there before
+// stays.
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "track/track.h"
+
+namespace cli {
+
+struct TTrackTargets {
+    std::optional<std::string> gpx, kml, geojson, csv;
+    bool keepInvalid = false;
+    bool Any() const { return gpx || kml || geojson || csv; }
+};
+
+class TTrackExport {
+public:
+    enum class TOutcome { Written, NoTrack, FileError };
+
+    TTrackExport(const TTrackTargets& targets, std::string trackName);
+    ~TTrackExport();
+    TTrackExport(const TTrackExport&) = delete;
+    TTrackExport& operator=(const TTrackExport&) = delete;
+
+    // Creates the files beside the targets; false with Error() when one cannot be.
+    bool Begin();
+    // Record text as the capture file holds it, in any pieces.
+    void Feed(std::string_view bytes);
+    // Ends the track and puts the files in place, or removes them.
+    TOutcome Finish();
+
+    const track::TTrackCounts& Counts() const { return builder_->Counts(); }
+    const std::optional<std::string>& Error() const { return error_; }
+    // The names written, for the summary.
+    std::vector<std::string> Written() const;
+    // "track: 1204 points written in 2 segments to a.gpx, a.kml", then a line per kind of
+    // line skipped; each line without the program's name.
+    std::vector<std::string> Summary() const;
+
+private:
+    struct TFile;
+    bool PutInPlace(TFile& file);
+
+    TTrackTargets targets_;
+    std::string name_;
+    std::vector<std::unique_ptr<TFile>> files_;
+    track::TTrackFanOut fanOut_;
+    std::unique_ptr<track::TTrackBuilder> builder_;
+    std::optional<std::string> error_;
+    bool finished_ = false;
+};
+
+// The track name for a capture's path: its file name without the folder and the extension.
+std::string TrackNameOf(const std::string& capturePath);
+
+// FNV-1a over the bytes, to tell a file read back from what was written without keeping it.
+struct TContentCheck {
+    uint64_t hash = 14695981039346656037ull;
+    uint64_t size = 0;
+    void Add(std::string_view bytes);
+    bool operator==(const TContentCheck&) const = default;
+};
+// The check of a file's bytes as they are read back now; nullopt when it cannot be read.
+std::optional<TContentCheck> CheckOfFile(const std::string& path);
+// A file by its UTF-8 name, for reading bytes.
+std::ifstream OpenForReading(const std::string& path);
+
+}  // namespace cli

@@ -1,0 +1,73 @@
+#include "track/text_output.h"
+
+namespace track {
+
+void TFileOutput::Write(std::string_view text) {
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        failed_ = true;
+}
+
+void AppendXmlEscaped(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+                    out += c;
+        }
+    }
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+const char* GpxFixName(const TTrackPoint& point) {
+    if (!point.valid)
+        return "none";
+    if (!point.quality)
+        return nullptr;  // an RMC alone does not say 2d or 3d
+    switch (*point.quality) {
+        case 1:
+            return "3d";
+        case 2:  // differential
+        case 4:  // RTK fixed
+        case 5:  // RTK float
+            return "dgps";
+        case 3:
+            return "pps";
+        default:  // dead reckoning, manual, simulated: no GPX name
+            return nullptr;
+    }
+}
+
+}  // namespace track

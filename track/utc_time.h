@@ -1,0 +1,40 @@
+#pragma once
+// Dates and times of day as NMEA gives them (ddmmyy, hhmmss.sss), the day after and before,
+// and ISO 8601 in UTC.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace track {
+
+struct TDate {
+    int year = 0, month = 0, day = 0;
+    bool operator==(const TDate&) const = default;
+};
+
+struct TTimeOfDay {
+    int seconds = 0;      // since midnight; 86400 only for a leap second
+    int nanoseconds = 0;  // the fraction as written, up to nine digits
+    int fraction_digits = 0;
+    bool operator==(const TTimeOfDay& other) const {
+        return seconds == other.seconds && nanoseconds == other.nanoseconds;
+    }
+    auto operator<=>(const TTimeOfDay& other) const {
+        return seconds != other.seconds ? seconds <=> other.seconds
+                                        : nanoseconds <=> other.nanoseconds;
+    }
+};
+
+// "ddmmyy"; two-digit years 80-99 are 1980-1999, the rest 2000-2079 (GPS began in 1980).
+std::optional<TDate> ParseNmeaDate(std::string_view field);
+// "hhmmss" or "hhmmss.s…".
+std::optional<TTimeOfDay> ParseNmeaTime(std::string_view field);
+
+TDate AddDays(TDate date, int days);
+
+// 2026-12-31T23:59:58.5Z: the fraction only when the sentence had one, without trailing zeros.
+void AppendIsoUtc(std::string& out, TDate date, TTimeOfDay time);
+
+}  // namespace track
