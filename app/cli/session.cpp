@@ -103,8 +103,7 @@ int TCliSession::Sum(const std::string& port) {
     return PrintedToStandardOutput() ? kSuccess : kFileError;
 }
 
-int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask,
-                          std::FILE* confirmation) {
+int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask, std::FILE* confirmation) {
     if (!Open(port)) {
         return kPortError;
     }
@@ -146,6 +145,7 @@ int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask,
 
 std::string TCliSession::KeptFilesText(const std::vector<TSafeOutputFile*>& files, bool anyBlock) {
     std::string kept, untouched;
+    size_t untouchedCount = 0;
     for (TSafeOutputFile* file : files) {
         if (!file->Beside()) {
             continue;
@@ -156,13 +156,15 @@ std::string TCliSession::KeptFilesText(const std::vector<TSafeOutputFile*>& file
             file->Discard();  // nothing came that it could keep
         }
         untouched += (untouched.empty() ? "" : " and ") + file->Path();
+        ++untouchedCount;
     }
     std::string text;
     if (!kept.empty()) {
         text += "; what came is kept in " + kept;
     }
     if (!untouched.empty()) {
-        text += "; " + untouched + " stays as it was";
+        text +=
+            "; " + untouched + (untouchedCount == 1 ? " stays as it was" : " stay as they were");
     }
     return text;
 }

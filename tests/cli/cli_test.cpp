@@ -558,7 +558,7 @@ TEST_F(Cli, FailedDownloadLeavesExistingCaptureAndOutputFilesAsTheyWere) {
         EXPECT_EQ(ReadFile(capture), precious);
         EXPECT_EQ(ReadFile(output), "an earlier transcript\r\n");
         EXPECT_EQ(ReadFile(files / "precious.partial.TXT"), "left over");
-        EXPECT_NE(cli->Err().find(capture + " and " + output + " stays as it was"),
+        EXPECT_NE(cli->Err().find(capture + " and " + output + " stay as they were"),
                   std::string::npos)
             << cli->Err();
         const std::string keptCapture = files / "precious.partial-2.TXT";

@@ -119,6 +119,6 @@ run_cli download --port "$port" --capture track.TXT --output saved.txt
 [ "$status" -eq 4 ] || fail "a download from a silent logger gave $status"
 cmp "$work/track.TXT" "$work/track.before" || fail "a failed download changed the capture file"
 cmp "$work/saved.txt" "$work/saved.before" || fail "a failed download changed the output file"
-grep -qF "stays as it was" "$work/err.txt" || fail "unexpected error text: $(cat "$work/err.txt")"
+grep -qF "stay as they were" "$work/err.txt" || fail "unexpected error text: $(cat "$work/err.txt")"
 echo "trelvik-cli.exe: download, sum, ports, a missing port, a silent logger, names outside the" \
     "ANSI code page and existing files as on Linux"
