@@ -3,12 +3,13 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace platform {
 
-bool ListNamesLockOn(const std::string& locksList, dev_t device, ino_t inode) {
+std::optional<long> LockHolder(const std::string& locksList, dev_t device, ino_t inode) {
     std::istringstream lines(locksList);
     std::string line;
     while (std::getline(lines, line)) {
@@ -29,10 +30,16 @@ bool ListNamesLockOn(const std::string& locksList, dev_t device, ino_t inode) {
         at >> std::hex >> major >> colon1 >> minor >> colon2 >> std::dec >> node;
         if (at && colon1 == ':' && colon2 == ':' && major == ::major(device) &&
             minor == ::minor(device) && node == inode) {
-            return true;
+            char* end = nullptr;
+            const long value = std::strtol(pid.c_str(), &end, 10);
+            return end != pid.c_str() && value > 0 ? value : 0;
         }
     }
-    return false;
+    return std::nullopt;
+}
+
+bool ListNamesLockOn(const std::string& locksList, dev_t device, ino_t inode) {
+    return LockHolder(locksList, device, inode).has_value();
 }
 
 bool IsLockedByAnyone(const std::string& path) {

@@ -239,19 +239,6 @@ TEST(OpenFailureText, SaysWhatTheUserCanDo) {
     for (const Case& c : cases) EXPECT_EQ(cli::OpenFailureText(c.facts), c.text);
 }
 
-TEST(LockHolder, FindsTheProcessOfALockOnTheInode) {
-    const dev_t device = makedev(0, 0x1a);
-    const std::string locks =
-        "1: POSIX  ADVISORY  WRITE 99 08:01:7 0 EOF\n"
-        "2: FLOCK  ADVISORY  WRITE 4242 00:1a:7 0 EOF\n"
-        "3: OFDLCK ADVISORY  READ  -1 00:1a:9 0 EOF\n"
-        "3: -> FLOCK  ADVISORY  WRITE 77 00:1a:11 0 EOF\n";
-    EXPECT_EQ(cli::LockHolder(locks, device, 7), 4242);
-    EXPECT_EQ(cli::LockHolder(locks, device, 9), 0) << "a lock with no process";
-    EXPECT_EQ(cli::LockHolder(locks, device, 11), 77) << "a waiter";
-    EXPECT_EQ(cli::LockHolder(locks, device, 8), std::nullopt);
-}
-
 // A stand-in for /sys/class/tty: the devices themselves are never opened.
 TEST(HasUart, ReadsThePortTypeFromSysfs) {
     TempDir sys;

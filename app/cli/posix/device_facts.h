@@ -20,10 +20,6 @@ struct TDeviceFacts {
 // The words for `facts`; empty when nothing explains the failure.
 std::string OpenFailureText(const TDeviceFacts& facts);
 
-// The process named by a lock on the inode `inode` of device `device` in `locksList`, text in
-// the format of /proc/locks. A lock with no process (an open file description lock) gives 0.
-std::optional<long> LockHolder(const std::string& locksList, dev_t device, ino_t inode);
-
 // Gathers the facts for `path`; `procFolder` is /proc, or a stand-in for the tests.
 TDeviceFacts LearnDeviceFacts(const std::string& path, const std::string& procFolder = "/proc");
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/cli/posix/device_facts.h"
+#include "platform/posix/held_lock.h"
 
 namespace cli {
 
@@ -29,35 +30,6 @@ std::string OpenFailureText(const TDeviceFacts& facts) {
         return "held by another program";
     }
     return {};
-}
-
-std::optional<long> LockHolder(const std::string& locksList, dev_t device, ino_t inode) {
-    std::istringstream lines(locksList);
-    std::string line;
-    while (std::getline(lines, line)) {
-        // "1: FLOCK  ADVISORY  WRITE 4242 00:1a:7 0 EOF"; a waiter has "->" after the number.
-        std::istringstream fields(line);
-        std::string number, kind, mode, access, pid, where;
-        fields >> number >> kind;
-        if (kind == "->") {
-            fields >> kind;
-        }
-        if (!(fields >> mode >> access >> pid >> where)) {
-            continue;
-        }
-        unsigned major = 0, minor = 0;
-        unsigned long long node = 0;
-        char colon1 = 0, colon2 = 0;
-        std::istringstream at(where);
-        at >> std::hex >> major >> colon1 >> minor >> colon2 >> std::dec >> node;
-        if (at && colon1 == ':' && colon2 == ':' && major == ::major(device) &&
-            minor == ::minor(device) && node == inode) {
-            char* end = nullptr;
-            const long value = std::strtol(pid.c_str(), &end, 10);
-            return end != pid.c_str() && value > 0 ? value : 0;
-        }
-    }
-    return std::nullopt;
 }
 
 namespace {
@@ -105,7 +77,7 @@ TDeviceFacts LearnDeviceFacts(const std::string& path, const std::string& procFo
     std::ifstream file(procFolder + "/locks");
     std::ostringstream locks;
     locks << file.rdbuf();
-    facts.holder = LockHolder(locks.str(), st.st_dev, st.st_ino);
+    facts.holder = platform::LockHolder(locks.str(), st.st_dev, st.st_ino);
     if (!facts.holder) {
         std::error_code ec;
         const fs::path device = fs::canonical(path, ec);
