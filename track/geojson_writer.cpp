@@ -28,13 +28,7 @@ void TGeoJsonWriter::BeginSegment() {
 
 void TGeoJsonWriter::AppendPosition(const TTrackPoint& p) {
     text_ += '[';
-    AppendNanodegrees(text_, p.longitude);
-    text_ += ',';
-    AppendNanodegrees(text_, p.latitude);
-    if (p.altitude_m) {
-        text_ += ',';
-        AppendFixed(text_, *p.altitude_m);
-    }
+    AppendLonLatAltitude(text_, p);
     text_ += ']';
 }
 

@@ -30,13 +30,7 @@ void TKmlWriter::BeginSegment() {
 
 void TKmlWriter::AppendCoordinates(const TTrackPoint& p) {
     text_ += "          ";
-    AppendNanodegrees(text_, p.longitude);
-    text_ += ',';
-    AppendNanodegrees(text_, p.latitude);
-    if (p.altitude_m) {
-        text_ += ',';
-        AppendFixed(text_, *p.altitude_m);
-    }
+    AppendLonLatAltitude(text_, p);
     text_ += '\n';
 }
 

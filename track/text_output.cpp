@@ -70,4 +70,14 @@ const char* GpxFixName(const TTrackPoint& point) {
     }
 }
 
+void AppendLonLatAltitude(std::string& out, const TTrackPoint& point) {
+    AppendNanodegrees(out, point.longitude);
+    out += ',';
+    AppendNanodegrees(out, point.latitude);
+    if (point.altitude_m) {
+        out += ',';
+        AppendFixed(out, *point.altitude_m);
+    }
+}
+
 }  // namespace track

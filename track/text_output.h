@@ -10,6 +10,10 @@
 
 namespace track {
 
+// The position in the order KML and GeoJSON share: longitude, latitude, then the altitude
+// when the point has one, separated by commas.
+void AppendLonLatAltitude(std::string& out, const TTrackPoint& point);
+
 class ITextOutput {
 public:
     virtual ~ITextOutput() = default;
