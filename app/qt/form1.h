@@ -3,12 +3,14 @@
 // event to the window's logic in form/, which it serves as its controls.
 
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "app/qt/qt_ui_dispatcher.h"
 #include "form/controls.h"
+#include "form/design.h"
 #include "form/form1_core.h"
 #include "platform/dialogs.h"
 
@@ -72,6 +74,7 @@ private:
     QPushButton* ButtonOf(form::TButton button) const;
     QCheckBox* BoxOf(form::TCheckBox box) const;
 
+    std::array<QWidget*, form::kControlCount> widgets_{};
     std::unique_ptr<form::TForm1Core> core_;
     bool centred_ = false;
 };

@@ -61,11 +61,6 @@ void InitCommonControlsOnce() {
     (void)done;
 }
 
-bool IsButton(TControl control) {
-    const TKind kind = kControls[control].kind;
-    return kind == TKind::Button || kind == TKind::ColouredButton;
-}
-
 std::wstring TextOf(HWND window) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), int(text.size()))));
@@ -77,7 +72,7 @@ std::wstring TextOf(HWND window) {
 TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs, bool endsProgram)
     : dialogs_(std::move(dialogs)),
       endsProgram_(endsProgram),
-      transcriptBrush_(CreateSolidBrush(kTranscriptBackground)) {
+      transcriptBrush_(CreateSolidBrush(ColourRef(kTranscriptBackground))) {
     if (!dialogs_) {
         auto own = std::make_unique<TWin32Dialogs>();
         ownDialogs_ = own.get();
@@ -108,7 +103,7 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs, bool endsProgram)
     // asked to see them always.
     SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
     core_ = std::make_unique<form::TForm1Core>(*this, *dialogs_, dispatcher_);
-    SetTimer(hwnd_, kTimer1, kTimerIntervalMs, nullptr);
+    SetTimer(hwnd_, kTimer1, static_cast<UINT>(kTickInterval.count()), nullptr);
 }
 
 TForm1::~TForm1() {
@@ -174,7 +169,11 @@ void TForm1::CreateControls() {
     SetUpComboBox();
     ApplyDpi(dpi_);
     memo_ = std::make_unique<TMemo>(controls_[Memo1]);
-    SendMessageW(controls_[CheckBox2], BM_SETCHECK, BST_CHECKED, 0);
+    for (int i = 0; i < kControlCount; ++i) {
+        if (kControls[i].kind == TKind::CheckBox && kControls[i].checked) {
+            SendMessageW(controls_[i], BM_SETCHECK, BST_CHECKED, 0);
+        }
+    }
 }
 
 HWND TForm1::CreateControl(TControl control) {
@@ -213,8 +212,10 @@ HWND TForm1::CreateControl(TControl control) {
     if (!design.enabled) {
         style |= WS_DISABLED;
     }
+    // A drop-down list shows its selected item, set by SetUpComboBox.
+    const std::wstring text = design.kind == TKind::ComboBox ? L"" : WideFromAnsi(design.text);
     // Placed by ApplyDpi.
-    return CreateWindowExW(extended, windowClass, design.text, style, design.left, design.top,
+    return CreateWindowExW(extended, windowClass, text.c_str(), style, design.left, design.top,
                            design.width, design.height, hwnd_,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + control)),
                            GetModuleHandleW(nullptr), nullptr);
@@ -222,9 +223,8 @@ HWND TForm1::CreateControl(TControl control) {
 
 void TForm1::SetUpComboBox() {
     HWND combo = controls_[ComboBox1];
-    for (int n = 1; n <= kComPorts; ++n) {
-        const std::wstring item = L"COM" + std::to_wstring(n);
-        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    for (const std::string& port : PortNames()) {
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromAnsi(port).c_str()));
     }
     SendMessageW(combo, CB_SETMINVISIBLE, kComboVisibleItems, 0);
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
@@ -304,7 +304,7 @@ LRESULT TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             const int control = static_cast<int>(item.CtlID) - kFirstControlId;
             if (control >= 0 && control < kControlCount) {
-                DrawColouredButton(item, kControls[control].caption);
+                DrawColouredButton(item, ColourRef(kControls[control].caption));
                 return TRUE;
             }
             break;
@@ -381,8 +381,8 @@ void TForm1::OnCommand(int id, int code) {
 
 LRESULT TForm1::OnControlColour(HDC dc, HWND control) {
     if (control == controls_[Memo1]) {
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, kTranscriptBackground);
+        SetTextColor(dc, ColourRef(kTranscriptText));
+        SetBkColor(dc, ColourRef(kTranscriptBackground));
         return reinterpret_cast<LRESULT>(transcriptBrush_);
     }
     if (control == controls_[Edit1] || control == controls_[IN_CMD]) {
