@@ -167,21 +167,17 @@ void TForm1::SetTabOrder() {
 void TForm1::WireEvents() {
     for (int i = 0; i <= static_cast<int>(form::TButton::BitBtn7); ++i) {
         const auto button = static_cast<form::TButton>(i);
-        connect(ButtonOf(button), &QPushButton::clicked, this,
-                [this, button] { core_->Click(button); });
+        connect(static_cast<QPushButton*>(widgets_[form::ControlOf(button)]), &QPushButton::clicked,
+                this, [this, button] { core_->Click(button); });
     }
-    // Raised at every change of state, by the user or by the program.
-    connect(CheckBox1, &QCheckBox::toggled, this, [this] { core_->CheckBox1Changed(); });
+    // The state raises CheckBox1's handler at every change, by the user or by the program.
+    for (const form::TControl box : {form::CheckBox1, form::CheckBox2}) {
+        connect(static_cast<QCheckBox*>(widgets_[box]), &QCheckBox::toggled, this,
+                [this, box](bool checked) { state_->SetChecked(box, checked); });
+    }
+    connect(ComboBox1, &QComboBox::currentTextChanged, this,
+            [this](const QString& port) { state_->SetText(form::ComboBox1, port.toStdString()); });
     connect(Timer1, &QTimer::timeout, this, [this] { core_->Tick(); });
-}
-
-QPushButton* TForm1::ButtonOf(form::TButton button) const {
-    QPushButton* const buttons[] = {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7};
-    return buttons[static_cast<int>(button)];
-}
-
-QCheckBox* TForm1::BoxOf(form::TCheckBox box) const {
-    return box == form::TCheckBox::CheckBox1 ? CheckBox1 : CheckBox2;
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -196,44 +192,48 @@ void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TForm1::SetWindowCaption(const std::string& caption) {
-    setWindowTitle(QString::fromStdString(caption));
+void TForm1::WindowCaptionChanged(const form::TWindowState& state) {
+    setWindowTitle(QString::fromStdString(state.WindowCaption()));
 }
 
-std::string TForm1::ButtonCaption(form::TButton button) const {
-    return ButtonOf(button)->text().toStdString();
+// Told only of a real change: the total, set by every reply, is laid out anew and told to a
+// screen reader only when it is new, and a selection in it stays meanwhile.
+void TForm1::ControlChanged(const form::TWindowState& state, form::TControl control,
+                            form::TAspect aspect) {
+    QWidget* widget = widgets_[control];
+    switch (aspect) {
+        case form::TAspect::Text:
+            ShowText(state, control);
+            break;
+        case form::TAspect::Enabled:
+            widget->setEnabled(state.Enabled(control));
+            break;
+        case form::TAspect::Checked:
+            static_cast<QCheckBox*>(widget)->setChecked(state.Checked(control));
+            break;
+    }
 }
 
-void TForm1::SetButtonCaption(form::TButton button, const std::string& caption) {
-    ButtonOf(button)->setText(QString::fromStdString(caption));
-}
-
-void TForm1::SetButtonEnabled(form::TButton button, bool enabled) {
-    ButtonOf(button)->setEnabled(enabled);
-}
-
-bool TForm1::Checked(form::TCheckBox box) const {
-    return BoxOf(box)->isChecked();
-}
-
-void TForm1::SetChecked(form::TCheckBox box, bool checked) {
-    BoxOf(box)->setChecked(checked);
-}
-
-// Every reply sets the total, mostly to what it shows already; an unchanged text would still be
-// laid out anew and told to a screen reader before the reply is answered.
-void TForm1::SetEdit1Text(const std::string& text) {
-    const QString shown = QString::fromStdString(text);
-    if (shown != Edit1->text())
-        Edit1->setText(shown);
-}
-
-void TForm1::SetIN_CMDText(const std::string& text) {
-    IN_CMD->setText(QString::fromLocal8Bit(text.c_str()));
-}
-
-std::string TForm1::ComboBox1Text() const {
-    return ComboBox1->currentText().toStdString();
+void TForm1::ShowText(const form::TWindowState& state, form::TControl control) {
+    const std::string& text = state.Text(control);
+    switch (form::kControls[control].kind) {
+        case form::TKind::ComboBox:
+            ComboBox1->setCurrentText(QString::fromStdString(text));
+            break;
+        case form::TKind::Edit:
+            // IN_CMD holds a path, in the system's encoding.
+            static_cast<QLineEdit*>(widgets_[control])
+                ->setText(control == form::IN_CMD ? QString::fromLocal8Bit(text.c_str())
+                                                  : QString::fromStdString(text));
+            break;
+        case form::TKind::Button:
+        case form::TKind::ColouredButton:
+        case form::TKind::CheckBox:
+            static_cast<QAbstractButton*>(widgets_[control])->setText(QString::fromStdString(text));
+            break;
+        case form::TKind::Memo:
+            break;
+    }
 }
 
 void TForm1::Memo1Add(std::string_view line) {

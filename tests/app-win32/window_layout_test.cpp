@@ -201,9 +201,9 @@ TEST_F(Win32WindowLayout, CaptionsInTheirColoursAndGreyWhenDisabled) {
     // Disabled at start.
     EXPECT_EQ(PixelsOfColour(Of(BitBtn4), red), 0) << "Start";
     EXPECT_EQ(PixelsOfColour(Of(BitBtn5), blue), 0) << "GetSum";
-    form->SetButtonEnabled(form::TButton::BitBtn4, true);
-    form->SetButtonEnabled(form::TButton::BitBtn5, true);
-    form->SetButtonEnabled(form::TButton::BitBtn6, true);
+    form->Core().State().SetEnabled(BitBtn4, true);
+    form->Core().State().SetEnabled(BitBtn5, true);
+    form->Core().State().SetEnabled(BitBtn6, true);
     EXPECT_GT(PixelsOfColour(Of(BitBtn4), red), 10) << "Start";
     EXPECT_GT(PixelsOfColour(Of(BitBtn6), red), 10) << "Clear Log";
     EXPECT_GT(PixelsOfColour(Of(BitBtn5), blue), 10) << "GetSum";

@@ -170,11 +170,11 @@ TEST_F(WindowLayout, TheSingleLineBoxesAreReadOnlyTextForScreenReaders) {
 // a user's selection there stays while a download runs, and nothing is laid out or told to a
 // screen reader before the reply is answered.
 TEST_F(WindowLayout, TheTotalBoxChangesOnlyWithANewTotal) {
-    form.SetEdit1Text("77");
+    form.Core().SetEdit1Text("77");
     form.Edit1->selectAll();
-    form.SetEdit1Text("77");
+    form.Core().SetEdit1Text("77");
     EXPECT_EQ(form.Edit1->selectedText(), "77");
-    form.SetEdit1Text("78");
+    form.Core().SetEdit1Text("78");
     EXPECT_EQ(form.Edit1->text(), "78");
     EXPECT_EQ(form.Edit1->selectedText(), "");
 }

@@ -37,7 +37,7 @@ TEST_F(FormCore, ClearDuringADownloadEmptiesTheTranscriptAndTheDownloadGoesOn) {
     Receive(ShortReply(0x5A, 0, 9));
     EXPECT_EQ(controls.memo.rfind("after\r\n", 0), 0u) << "then only the end line";
     EXPECT_EQ(core.Exchange().LinkState, com::Idle);
-    EXPECT_EQ(controls.ButtonCaption(TButton::BitBtn4), "Start");
+    EXPECT_EQ(state.Text(form::BitBtn4), "Start");
 }
 
 TEST_F(FormCore, TicksReachTheExchange) {
