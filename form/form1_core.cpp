@@ -70,6 +70,14 @@ bool TForm1Core::PortOpen() const {
     return state_.Text(form::BitBtn1) == "Close";
 }
 
+bool TForm1Core::DownloadRunning() const {
+    return state_.Text(form::BitBtn4) == "Stop";
+}
+
+bool TForm1Core::NoAnswerShown() const {
+    return state_.Text(Edit1) == "Error!";
+}
+
 void TForm1Core::BitBtn1Click() {
     if (!PortOpen()) {
         Comm1.CommName = state_.Text(ComboBox1);

@@ -48,8 +48,13 @@ public:
     // What the shell draws; the shell forwards the user's ticks and picks to it.
     TWindowState& State() { return state_; }
     const TWindowState& State() const { return state_; }
-    // The arrangement of "Close" on BitBtn1: the port is open and the commands are enabled.
+    // What the window shows, as a terminal asks it. The port is open and the commands are
+    // enabled (the arrangement of "Close" on BitBtn1).
     bool PortOpen() const;
+    // "Stop" on BitBtn4: a download runs.
+    bool DownloadRunning() const;
+    // The logger did not answer, after the resend: "Error!" in Edit1.
+    bool NoAnswerShown() const;
 
     com::TExchange& Exchange() { return exchange_; }
     // A chunk from the line is being handled: what it adds to the transcript can wait until

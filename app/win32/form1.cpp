@@ -373,15 +373,11 @@ void TForm1::OnCommand(int id, int code) {
     if (code != BN_CLICKED) {
         return;
     }
-    // A pick made without its notification (CB_SETCURSEL, as assistive tools do) counts too.
+    // A pick made without its notification (CB_SETCURSEL from another program) counts too.
     OnPortPicked();
-    static constexpr std::pair<TControl, form::TButton> kButtons[] = {
-        {BitBtn1, form::TButton::BitBtn1}, {BitBtn2, form::TButton::BitBtn2},
-        {BitBtn3, form::TButton::BitBtn3}, {BitBtn4, form::TButton::BitBtn4},
-        {BitBtn5, form::TButton::BitBtn5}, {BitBtn6, form::TButton::BitBtn6},
-        {BitBtn7, form::TButton::BitBtn7}};
-    for (const auto& [which, button] : kButtons) {
-        if (control == which) {
+    for (int i = 0; i <= static_cast<int>(form::TButton::BitBtn7); ++i) {
+        const auto button = static_cast<form::TButton>(i);
+        if (control == form::ControlOf(button)) {
             core_->Click(button);
             return;
         }
