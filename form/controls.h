@@ -1,36 +1,34 @@
 #pragma once
-// form: the main window's behaviour with no toolkit. TForm1Core holds its state and its
-// handlers and is the exchange engine's host; a shell (Qt on Linux, Win32 on Windows) draws
-// the controls behind IControls and forwards every event to the core.
+// form: the main window's behaviour with no toolkit. TForm1Core holds its handlers and its
+// state (TWindowState) and is the exchange engine's host; a shell (Qt on Linux, Win32 on
+// Windows, the terminal's) draws that state as it changes, forwards every click, key, pick and
+// tick to the core, and keeps the transcript behind IControls.
 
 #include <string>
 #include <string_view>
+
+#include "form/window_state.h"
 
 namespace form {
 
 enum class TButton { BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7 };
 enum class TCheckBox { CheckBox1, CheckBox2 };
 
-// The controls as the window's logic sees them. Texts are bytes: Edit1 and the captions are
-// ASCII, IN_CMD holds a path in the system's 8-bit encoding.
-class IControls {
+constexpr TControl ControlOf(TButton button) {
+    constexpr TControl kButtons[] = {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7};
+    return kButtons[static_cast<int>(button)];
+}
+
+constexpr TControl ControlOf(TCheckBox box) {
+    return box == TCheckBox::CheckBox1 ? CheckBox1 : CheckBox2;
+}
+
+// The shell as the window's logic sees it.
+class IControls : public IStateObserver {
 public:
-    virtual ~IControls() = default;
-
-    virtual void SetWindowCaption(const std::string& caption) = 0;
-
-    virtual std::string ButtonCaption(TButton button) const = 0;
-    virtual void SetButtonCaption(TButton button, const std::string& caption) = 0;
-    virtual void SetButtonEnabled(TButton button, bool enabled) = 0;
-
-    virtual bool Checked(TCheckBox box) const = 0;
-    // As a click would, a change of CheckBox1 makes the shell call CheckBox1Changed() before
-    // this returns.
-    virtual void SetChecked(TCheckBox box, bool checked) = 0;
-
-    virtual void SetEdit1Text(const std::string& text) = 0;
-    virtual void SetIN_CMDText(const std::string& text) = 0;
-    virtual std::string ComboBox1Text() const = 0;
+    // The state the shell draws and forwards the user's changes to, given once as the core is
+    // made, before any change is told; it outlives every call.
+    virtual void Attach(TWindowState& state) = 0;
 
     // The transcript: lines added at its end, bytes as they are, each kept with CR LF.
     virtual void Memo1Add(std::string_view line) = 0;

@@ -16,6 +16,9 @@ TForm1Core::TForm1Core(IControls& controls, platform::IDialogs& dialogs,
       dialogs_(dialogs),
       title_(platform::ApplicationTitle()),
       exchange_(*this) {
+    state_.SetObserver(&controls_);
+    state_.OnCheckBox1Change = [this] { CheckBox1Changed(); };
+    controls_.Attach(state_);
     Comm1.OnReceiveData = [this](platform::TComm* sender, const uint8_t* buffer, uint16_t length) {
         {
             // A box opened by the handler may run another chunk inside it.
@@ -50,7 +53,7 @@ void TForm1Core::Tick() {
 }
 
 void TForm1Core::FormCreate() {
-    controls_.SetWindowCaption("Trelvik V1.02");
+    state_.SetWindowCaption("Trelvik V1.02");
     exchange_.ReplyTag = 0;
     exchange_.BlockSeq = 0;
     exchange_.ReportedTotal = 0;
@@ -58,19 +61,32 @@ void TForm1Core::FormCreate() {
 
 void TForm1Core::SetCommandButtonsEnabled(bool enabled) {
     for (const TButton button : {TButton::BitBtn4, TButton::BitBtn5, TButton::BitBtn6}) {
-        controls_.SetButtonEnabled(button, enabled);
+        state_.SetEnabled(ControlOf(button), enabled);
     }
 }
 
+// The caption is the arrangement: it changes only once the port has opened or closed.
+bool TForm1Core::PortOpen() const {
+    return state_.Text(form::BitBtn1) == "Close";
+}
+
+bool TForm1Core::DownloadRunning() const {
+    return state_.Text(form::BitBtn4) == "Stop";
+}
+
+bool TForm1Core::NoAnswerShown() const {
+    return state_.Text(Edit1) == "Error!";
+}
+
 void TForm1Core::BitBtn1Click() {
-    if (controls_.ButtonCaption(TButton::BitBtn1) == "Open") {
-        Comm1.CommName = controls_.ComboBox1Text();
+    if (!PortOpen()) {
+        Comm1.CommName = state_.Text(ComboBox1);
         Comm1.StartComm();
-        controls_.SetButtonCaption(TButton::BitBtn1, "Close");
+        state_.SetText(form::BitBtn1, "Close");
         SetCommandButtonsEnabled(true);
     } else {
         Comm1.StopComm();
-        controls_.SetButtonCaption(TButton::BitBtn1, "Open");
+        state_.SetText(form::BitBtn1, "Open");
         SetCommandButtonsEnabled(false);
     }
 }
@@ -103,17 +119,17 @@ void TForm1Core::BitBtn7Click() {
 }
 
 void TForm1Core::CheckBox1Click() {
-    if (!controls_.Checked(TCheckBox::CheckBox1)) {
+    if (!state_.Checked(form::CheckBox1)) {
         return;
     }
     if (!SaveDialog1.Execute()) {
         // Runs this handler again, nested; it ends at once.
-        controls_.SetChecked(TCheckBox::CheckBox1, false);
+        state_.SetChecked(form::CheckBox1, false);
         return;
     }
     CaptureFileName = WithTxtExtension(SaveDialog1.FileName);
     CreateEmptyTextFile(CaptureFileName);
-    controls_.SetIN_CMDText(CaptureFileName);
+    state_.SetText(IN_CMD, CaptureFileName);
 }
 
 void TForm1Core::Comm1ReceiveData(platform::TComm*, const uint8_t* buffer, uint16_t bufferLength) {
@@ -128,16 +144,17 @@ void TForm1Core::CommWrite(const uint8_t* data, uint16_t count) {
     Comm1.WriteCommData(data, count);
 }
 
+// Every reply sets the total, which rarely changes; the state tells the shell only of a new one.
 void TForm1Core::SetEdit1Text(const std::string& text) {
-    controls_.SetEdit1Text(text);
+    state_.SetText(Edit1, text);
 }
 
 std::string TForm1Core::BitBtn4Caption() const {
-    return controls_.ButtonCaption(TButton::BitBtn4);
+    return state_.Text(form::BitBtn4);
 }
 
 void TForm1Core::SetBitBtn4Caption(const std::string& caption) {
-    controls_.SetButtonCaption(TButton::BitBtn4, caption);
+    state_.SetText(form::BitBtn4, caption);
 }
 
 void TForm1Core::Memo1Add(std::string_view line) {
@@ -145,11 +162,11 @@ void TForm1Core::Memo1Add(std::string_view line) {
 }
 
 bool TForm1Core::CheckBox1Checked() const {
-    return controls_.Checked(TCheckBox::CheckBox1);
+    return state_.Checked(form::CheckBox1);
 }
 
 bool TForm1Core::CheckBox2Checked() const {
-    return controls_.Checked(TCheckBox::CheckBox2);
+    return state_.Checked(form::CheckBox2);
 }
 
 bool TForm1Core::AskYesNo(const std::string& title, const std::string& text) {

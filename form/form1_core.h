@@ -8,6 +8,7 @@
 #include "COM/link_host.h"
 #include "form/controls.h"
 #include "form/save_dialog.h"
+#include "form/window_state.h"
 #include "platform/dialogs.h"
 #include "platform/tcomm.h"
 #include "platform/ui_dispatcher.h"
@@ -44,6 +45,17 @@ public:
     TSaveDialog SaveDialog1;
     std::string CaptureFileName;
 
+    // What the shell draws; the shell forwards the user's ticks and picks to it.
+    TWindowState& State() { return state_; }
+    const TWindowState& State() const { return state_; }
+    // What the window shows, as a terminal asks it. The port is open and the commands are
+    // enabled (the arrangement of "Close" on BitBtn1).
+    bool PortOpen() const;
+    // "Stop" on BitBtn4: a download runs.
+    bool DownloadRunning() const;
+    // The logger did not answer, after the resend: "Error!" in Edit1.
+    bool NoAnswerShown() const;
+
     com::TExchange& Exchange() { return exchange_; }
     // A chunk from the line is being handled: what it adds to the transcript can wait until
     // its request is out.
@@ -71,6 +83,7 @@ private:
 
     IControls& controls_;
     platform::IDialogs& dialogs_;
+    TWindowState state_;
     std::string title_;
     com::TExchange exchange_;
     bool answeringReply_ = false;

@@ -1,6 +1,6 @@
 #pragma once
 // The shell's one thread of work: runs what the serial component posts, one item at a time
-// in the order posted, and ticks Timer1 every 100 ms while it runs.
+// in the order posted, and ticks Timer1 at the window's interval while it runs.
 
 #include <chrono>
 #include <condition_variable>
@@ -8,13 +8,14 @@
 #include <functional>
 #include <mutex>
 
+#include "form/design.h"
 #include "platform/ui_dispatcher.h"
 
 namespace cli {
 
 class TCliLoop : public platform::IUiDispatcher {
 public:
-    static constexpr std::chrono::milliseconds kTickInterval{100};
+    static constexpr std::chrono::milliseconds kTickInterval = form::kTickInterval;
 
     void Post(std::function<void()> work) override;
 

@@ -17,14 +17,9 @@
 
 namespace {
 
-constexpr int kClientWidth = 520;
-constexpr int kClientHeight = 396;
-constexpr int kTimerIntervalMs = 100;
-constexpr int kComPorts = 32;
-
-const QColor kTranscriptBackground(192, 220, 192);
-const QColor kCaptionBlue(0, 0, 255);
-const QColor kCaptionRed(255, 0, 0);
+QColor ColourOf(form::TColour colour) {
+    return QColor(colour.red, colour.green, colour.blue);
+}
 
 QFont SansFont(int pixelSize, bool bold) {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -43,32 +38,72 @@ void SetCaptionColour(QWidget* widget, const QColor& colour) {
     widget->setPalette(palette);
 }
 
-// The opened port list shows items 20 pixels high.
+// The opened port list shows items of the designed height.
 class FixedHeightItems : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), 20};
+        return {QStyledItemDelegate::sizeHint(option, index).width(), form::kComboItemHeight};
     }
 };
 
-template <typename W>
-W* Place(W* widget, int left, int top, int width, int height) {
-    widget->setGeometry(left, top, width, height);
-    return widget;
+QComboBox* PortList(QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    for (const std::string& port : form::PortNames()) {
+        combo->addItem(QString::fromStdString(port));
+    }
+    combo->setEditable(false);
+    combo->setMaxVisibleItems(form::kComboVisibleItems);
+    // A scrolling list rather than a menu of all 32, which Fusion would show otherwise.
+    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    combo->setItemDelegate(new FixedHeightItems(combo));
+    combo->setCurrentIndex(0);
+    return combo;
 }
 
-QPushButton* Button(QWidget* parent, const char* caption, int left, int top, int width,
-                    int height) {
-    return Place(new QPushButton(QString::fromLatin1(caption), parent), left, top, width, height);
+TMemo* Transcript(QWidget* parent) {
+    auto* memo = new TMemo(parent);
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Base, ColourOf(form::kTranscriptBackground));
+    palette.setColor(QPalette::Text, ColourOf(form::kTranscriptText));
+    memo->setPalette(palette);
+    return memo;
 }
 
-QLineEdit* ReadOnlyEdit(QWidget* parent, int left, int top, int width, int height) {
+QLineEdit* ReadOnlyEdit(QWidget* parent) {
     InstallReadOnlyEditAccessible();
-    auto* edit = Place(new QLineEdit(parent), left, top, width, height);
+    auto* edit = new QLineEdit(parent);
     edit->setReadOnly(true);
-    edit->setFont(SansFont(13, false));
     return edit;
+}
+
+QPushButton* Button(QWidget* parent, const form::TControlDesign& design) {
+    auto* button = new QPushButton(QString::fromLatin1(design.text), parent);
+    button->setAutoDefault(false);
+    if (design.kind == form::TKind::ColouredButton) {
+        SetCaptionColour(button, ColourOf(design.caption));
+    }
+    return button;
+}
+
+QWidget* CreateControl(QWidget* parent, const form::TControlDesign& design) {
+    switch (design.kind) {
+        case form::TKind::ComboBox:
+            return PortList(parent);
+        case form::TKind::Memo:
+            return Transcript(parent);
+        case form::TKind::Edit:
+            return ReadOnlyEdit(parent);
+        case form::TKind::CheckBox: {
+            auto* box = new QCheckBox(QString::fromLatin1(design.text), parent);
+            box->setChecked(design.checked);
+            return box;
+        }
+        case form::TKind::Button:
+        case form::TKind::ColouredButton:
+            break;
+    }
+    return Button(parent, design);
 }
 
 }  // namespace
@@ -78,8 +113,8 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs)
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint),
       dialogs_(dialogs ? std::move(dialogs) : std::make_unique<QtDialogs>(this)) {
-    setFixedSize(kClientWidth, kClientHeight);
-    setFont(SansFont(11, false));
+    setFixedSize(form::kClientWidth, form::kClientHeight);
+    setFont(SansFont(form::kDefaultFontPixels, false));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     setWindowIcon(QIcon(QStringLiteral(":/icons/trelvik-32.png")));
@@ -92,89 +127,57 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs)
 TForm1::~TForm1() = default;
 
 void TForm1::CreateControls() {
-    ComboBox1 = Place(new QComboBox(this), 430, 8, 86, 28);
-    for (int n = 1; n <= kComPorts; ++n) {
-        ComboBox1->addItem(QStringLiteral("COM%1").arg(n));
+    for (int i = 0; i < form::kControlCount; ++i) {
+        const form::TControlDesign& design = form::kControls[i];
+        QWidget* widget = CreateControl(this, design);
+        widget->setGeometry(design.left, design.top, design.width, design.height);
+        widget->setFont(SansFont(design.fontPixels, design.bold));
+        widget->setEnabled(design.enabled);
+        if (!design.visible) {
+            widget->hide();
+        }
+        widgets_[i] = widget;
     }
-    ComboBox1->setEditable(false);
-    ComboBox1->setMaxVisibleItems(16);
-    // A scrolling list rather than a menu of all 32, which Fusion would show otherwise.
-    ComboBox1->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-    ComboBox1->setItemDelegate(new FixedHeightItems(ComboBox1));
-    ComboBox1->setFont(SansFont(16, true));
-    ComboBox1->setCurrentIndex(0);
-
-    Memo1 = Place(new TMemo(this), 8, 8, 417, 345);
-    Memo1->setFont(SansFont(11, false));
-    QPalette memoPalette = Memo1->palette();
-    memoPalette.setColor(QPalette::Base, kTranscriptBackground);
-    memoPalette.setColor(QPalette::Text, Qt::black);
-    Memo1->setPalette(memoPalette);
-
-    BitBtn1 = Button(this, "Open", 432, 40, 81, 33);
-    BitBtn2 = Button(this, "Save", 432, 80, 81, 33);
-    BitBtn3 = Button(this, "Clear", 360, 328, 41, 21);
-    IN_CMD = ReadOnlyEdit(this, 8, 360, 369, 26);
-    BitBtn5 = Button(this, "GetSum", 432, 184, 81, 33);
-    CheckBox1 = Place(new QCheckBox(QStringLiteral("SaveToFile"), this), 392, 360, 113, 26);
-    Edit1 = ReadOnlyEdit(this, 432, 232, 73, 26);
-    BitBtn4 = Button(this, "Start", 432, 272, 81, 41);
-    BitBtn6 = Button(this, "Clear Log", 431, 144, 81, 33);
-    CheckBox2 = Place(new QCheckBox(QStringLiteral("Display"), this), 432, 328, 113, 26);
-    BitBtn7 = Button(this, "Test", 312, 328, 33, 21);
-
-    for (auto* button : {BitBtn1, BitBtn2, BitBtn4}) {
-        button->setFont(SansFont(16, true));
-    }
-    for (auto* widget : std::initializer_list<QWidget*>{BitBtn5, BitBtn6, CheckBox1, CheckBox2}) {
-        widget->setFont(SansFont(13, true));
-    }
-    for (auto* button : {BitBtn1, BitBtn2, BitBtn5}) {
-        SetCaptionColour(button, kCaptionBlue);
-    }
-    for (auto* button : {BitBtn4, BitBtn6}) {
-        SetCaptionColour(button, kCaptionRed);
-    }
-    for (auto* button : {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7}) {
-        button->setAutoDefault(false);
-    }
-    BitBtn4->setEnabled(false);
-    BitBtn5->setEnabled(false);
-    BitBtn6->setEnabled(false);
-    CheckBox2->setChecked(true);
-    BitBtn7->setVisible(false);
+    ComboBox1 = static_cast<QComboBox*>(widgets_[form::ComboBox1]);
+    Memo1 = static_cast<TMemo*>(widgets_[form::Memo1]);
+    BitBtn1 = static_cast<QPushButton*>(widgets_[form::BitBtn1]);
+    BitBtn2 = static_cast<QPushButton*>(widgets_[form::BitBtn2]);
+    BitBtn3 = static_cast<QPushButton*>(widgets_[form::BitBtn3]);
+    IN_CMD = static_cast<QLineEdit*>(widgets_[form::IN_CMD]);
+    BitBtn5 = static_cast<QPushButton*>(widgets_[form::BitBtn5]);
+    CheckBox1 = static_cast<QCheckBox*>(widgets_[form::CheckBox1]);
+    Edit1 = static_cast<QLineEdit*>(widgets_[form::Edit1]);
+    BitBtn4 = static_cast<QPushButton*>(widgets_[form::BitBtn4]);
+    BitBtn6 = static_cast<QPushButton*>(widgets_[form::BitBtn6]);
+    CheckBox2 = static_cast<QCheckBox*>(widgets_[form::CheckBox2]);
+    BitBtn7 = static_cast<QPushButton*>(widgets_[form::BitBtn7]);
 
     Timer1 = new QTimer(this);
-    Timer1->setInterval(kTimerIntervalMs);
+    Timer1->setInterval(form::kTickInterval);
     Timer1->start();
 }
 
+// In the order of creation.
 void TForm1::SetTabOrder() {
-    QWidget* const order[] = {ComboBox1, Memo1, BitBtn1, BitBtn2, BitBtn3,   IN_CMD, BitBtn5,
-                              CheckBox1, Edit1, BitBtn4, BitBtn6, CheckBox2, BitBtn7};
-    for (size_t i = 0; i + 1 < std::size(order); ++i) {
-        QWidget::setTabOrder(order[i], order[i + 1]);
+    for (size_t i = 0; i + 1 < widgets_.size(); ++i) {
+        QWidget::setTabOrder(widgets_[i], widgets_[i + 1]);
     }
 }
 
 void TForm1::WireEvents() {
     for (int i = 0; i <= static_cast<int>(form::TButton::BitBtn7); ++i) {
         const auto button = static_cast<form::TButton>(i);
-        connect(ButtonOf(button), &QPushButton::clicked, this,
-                [this, button] { core_->Click(button); });
+        connect(static_cast<QPushButton*>(widgets_[form::ControlOf(button)]), &QPushButton::clicked,
+                this, [this, button] { core_->Click(button); });
     }
-    // Raised at every change of state, by the user or by the program.
-    connect(CheckBox1, &QCheckBox::toggled, this, [this] { core_->CheckBox1Changed(); });
+    // The state raises CheckBox1's handler at every change, by the user or by the program.
+    for (const form::TControl box : {form::CheckBox1, form::CheckBox2}) {
+        connect(static_cast<QCheckBox*>(widgets_[box]), &QCheckBox::toggled, this,
+                [this, box](bool checked) { state_->SetChecked(box, checked); });
+    }
+    connect(ComboBox1, &QComboBox::currentTextChanged, this,
+            [this](const QString& port) { state_->SetText(form::ComboBox1, port.toStdString()); });
     connect(Timer1, &QTimer::timeout, this, [this] { core_->Tick(); });
-}
-
-QPushButton* TForm1::ButtonOf(form::TButton button) const {
-    QPushButton* const buttons[] = {BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, BitBtn7};
-    return buttons[static_cast<int>(button)];
-}
-
-QCheckBox* TForm1::BoxOf(form::TCheckBox box) const {
-    return box == form::TCheckBox::CheckBox1 ? CheckBox1 : CheckBox2;
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -189,44 +192,48 @@ void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-void TForm1::SetWindowCaption(const std::string& caption) {
-    setWindowTitle(QString::fromStdString(caption));
+void TForm1::WindowCaptionChanged(const form::TWindowState& state) {
+    setWindowTitle(QString::fromStdString(state.WindowCaption()));
 }
 
-std::string TForm1::ButtonCaption(form::TButton button) const {
-    return ButtonOf(button)->text().toStdString();
+// Told only of a real change: the total, set by every reply, is laid out anew and told to a
+// screen reader only when it is new, and a selection in it stays meanwhile.
+void TForm1::ControlChanged(const form::TWindowState& state, form::TControl control,
+                            form::TAspect aspect) {
+    QWidget* widget = widgets_[control];
+    switch (aspect) {
+        case form::TAspect::Text:
+            ShowText(state, control);
+            break;
+        case form::TAspect::Enabled:
+            widget->setEnabled(state.Enabled(control));
+            break;
+        case form::TAspect::Checked:
+            static_cast<QCheckBox*>(widget)->setChecked(state.Checked(control));
+            break;
+    }
 }
 
-void TForm1::SetButtonCaption(form::TButton button, const std::string& caption) {
-    ButtonOf(button)->setText(QString::fromStdString(caption));
-}
-
-void TForm1::SetButtonEnabled(form::TButton button, bool enabled) {
-    ButtonOf(button)->setEnabled(enabled);
-}
-
-bool TForm1::Checked(form::TCheckBox box) const {
-    return BoxOf(box)->isChecked();
-}
-
-void TForm1::SetChecked(form::TCheckBox box, bool checked) {
-    BoxOf(box)->setChecked(checked);
-}
-
-// Every reply sets the total, mostly to what it shows already; an unchanged text would still be
-// laid out anew and told to a screen reader before the reply is answered.
-void TForm1::SetEdit1Text(const std::string& text) {
-    const QString shown = QString::fromStdString(text);
-    if (shown != Edit1->text())
-        Edit1->setText(shown);
-}
-
-void TForm1::SetIN_CMDText(const std::string& text) {
-    IN_CMD->setText(QString::fromLocal8Bit(text.c_str()));
-}
-
-std::string TForm1::ComboBox1Text() const {
-    return ComboBox1->currentText().toStdString();
+void TForm1::ShowText(const form::TWindowState& state, form::TControl control) {
+    const std::string& text = state.Text(control);
+    switch (form::kControls[control].kind) {
+        case form::TKind::ComboBox:
+            ComboBox1->setCurrentText(QString::fromStdString(text));
+            break;
+        case form::TKind::Edit:
+            // IN_CMD holds a path, in the system's encoding.
+            static_cast<QLineEdit*>(widgets_[control])
+                ->setText(control == form::IN_CMD ? QString::fromLocal8Bit(text.c_str())
+                                                  : QString::fromStdString(text));
+            break;
+        case form::TKind::Button:
+        case form::TKind::ColouredButton:
+        case form::TKind::CheckBox:
+            static_cast<QAbstractButton*>(widgets_[control])->setText(QString::fromStdString(text));
+            break;
+        case form::TKind::Memo:
+            break;
+    }
 }
 
 void TForm1::Memo1Add(std::string_view line) {

@@ -1,14 +1,16 @@
 #pragma once
-// app: the Qt shell. The main window draws the controls, owns the timer, and forwards every
-// event to the window's logic in form/, which it serves as its controls.
+// app: the Qt shell. The main window draws the window's state kept in form/ as it changes, owns
+// the timer, and forwards every event to the window's logic there.
 
 #include <QWidget>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "app/qt/qt_ui_dispatcher.h"
 #include "form/controls.h"
+#include "form/design.h"
 #include "form/form1_core.h"
 #include "platform/dialogs.h"
 
@@ -49,15 +51,10 @@ public:
     form::TForm1Core& Core() { return *core_; }
 
     // IControls
-    void SetWindowCaption(const std::string& caption) override;
-    std::string ButtonCaption(form::TButton button) const override;
-    void SetButtonCaption(form::TButton button, const std::string& caption) override;
-    void SetButtonEnabled(form::TButton button, bool enabled) override;
-    bool Checked(form::TCheckBox box) const override;
-    void SetChecked(form::TCheckBox box, bool checked) override;
-    void SetEdit1Text(const std::string& text) override;
-    void SetIN_CMDText(const std::string& text) override;
-    std::string ComboBox1Text() const override;
+    void Attach(form::TWindowState& state) override { state_ = &state; }
+    void WindowCaptionChanged(const form::TWindowState& state) override;
+    void ControlChanged(const form::TWindowState& state, form::TControl control,
+                        form::TAspect aspect) override;
     void Memo1Add(std::string_view line) override;
     void Memo1Clear() override;
     std::string Memo1Text() const override;
@@ -69,9 +66,10 @@ private:
     void CreateControls();
     void SetTabOrder();
     void WireEvents();
-    QPushButton* ButtonOf(form::TButton button) const;
-    QCheckBox* BoxOf(form::TCheckBox box) const;
+    void ShowText(const form::TWindowState& state, form::TControl control);
 
+    std::array<QWidget*, form::kControlCount> widgets_{};
+    form::TWindowState* state_ = nullptr;
     std::unique_ptr<form::TForm1Core> core_;
     bool centred_ = false;
 };

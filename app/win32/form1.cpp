@@ -61,11 +61,6 @@ void InitCommonControlsOnce() {
     (void)done;
 }
 
-bool IsButton(TControl control) {
-    const TKind kind = kControls[control].kind;
-    return kind == TKind::Button || kind == TKind::ColouredButton;
-}
-
 std::wstring TextOf(HWND window) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), int(text.size()))));
@@ -77,7 +72,7 @@ std::wstring TextOf(HWND window) {
 TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs, bool endsProgram)
     : dialogs_(std::move(dialogs)),
       endsProgram_(endsProgram),
-      transcriptBrush_(CreateSolidBrush(kTranscriptBackground)) {
+      transcriptBrush_(CreateSolidBrush(ColourRef(kTranscriptBackground))) {
     if (!dialogs_) {
         auto own = std::make_unique<TWin32Dialogs>();
         ownDialogs_ = own.get();
@@ -108,7 +103,7 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs, bool endsProgram)
     // asked to see them always.
     SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
     core_ = std::make_unique<form::TForm1Core>(*this, *dialogs_, dispatcher_);
-    SetTimer(hwnd_, kTimer1, kTimerIntervalMs, nullptr);
+    SetTimer(hwnd_, kTimer1, static_cast<UINT>(kTickInterval.count()), nullptr);
 }
 
 TForm1::~TForm1() {
@@ -174,7 +169,11 @@ void TForm1::CreateControls() {
     SetUpComboBox();
     ApplyDpi(dpi_);
     memo_ = std::make_unique<TMemo>(controls_[Memo1]);
-    SendMessageW(controls_[CheckBox2], BM_SETCHECK, BST_CHECKED, 0);
+    for (int i = 0; i < kControlCount; ++i) {
+        if (kControls[i].kind == TKind::CheckBox && kControls[i].checked) {
+            SendMessageW(controls_[i], BM_SETCHECK, BST_CHECKED, 0);
+        }
+    }
 }
 
 HWND TForm1::CreateControl(TControl control) {
@@ -213,8 +212,10 @@ HWND TForm1::CreateControl(TControl control) {
     if (!design.enabled) {
         style |= WS_DISABLED;
     }
+    // A drop-down list shows its selected item, set by SetUpComboBox.
+    const std::wstring text = design.kind == TKind::ComboBox ? L"" : WideFromAnsi(design.text);
     // Placed by ApplyDpi.
-    return CreateWindowExW(extended, windowClass, design.text, style, design.left, design.top,
+    return CreateWindowExW(extended, windowClass, text.c_str(), style, design.left, design.top,
                            design.width, design.height, hwnd_,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + control)),
                            GetModuleHandleW(nullptr), nullptr);
@@ -222,9 +223,8 @@ HWND TForm1::CreateControl(TControl control) {
 
 void TForm1::SetUpComboBox() {
     HWND combo = controls_[ComboBox1];
-    for (int n = 1; n <= kComPorts; ++n) {
-        const std::wstring item = L"COM" + std::to_wstring(n);
-        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    for (const std::string& port : PortNames()) {
+        SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromAnsi(port).c_str()));
     }
     SendMessageW(combo, CB_SETMINVISIBLE, kComboVisibleItems, 0);
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
@@ -304,7 +304,7 @@ LRESULT TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
             const int control = static_cast<int>(item.CtlID) - kFirstControlId;
             if (control >= 0 && control < kControlCount) {
-                DrawColouredButton(item, kControls[control].caption);
+                DrawColouredButton(item, ColourRef(kControls[control].caption));
                 return TRUE;
             }
             break;
@@ -358,31 +358,56 @@ LRESULT TForm1::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void TForm1::OnCommand(int id, int code) {
-    if (!core_ || code != BN_CLICKED) {
+    const int control = id - kFirstControlId;
+    if (!core_ || control < 0 || control >= kControlCount) {
         return;
     }
-    static constexpr std::pair<TControl, form::TButton> kButtons[] = {
-        {BitBtn1, form::TButton::BitBtn1}, {BitBtn2, form::TButton::BitBtn2},
-        {BitBtn3, form::TButton::BitBtn3}, {BitBtn4, form::TButton::BitBtn4},
-        {BitBtn5, form::TButton::BitBtn5}, {BitBtn6, form::TButton::BitBtn6},
-        {BitBtn7, form::TButton::BitBtn7}};
-    const int control = id - kFirstControlId;
-    for (const auto& [which, button] : kButtons) {
-        if (control == which) {
+    if (control == ComboBox1 && code == CBN_SELCHANGE) {
+        OnPortPicked();
+        return;
+    }
+    if ((control == Edit1 || control == IN_CMD) && code == EN_CHANGE) {
+        OnTextChanged(static_cast<TControl>(control));
+        return;
+    }
+    if (code != BN_CLICKED) {
+        return;
+    }
+    // A pick made without its notification (CB_SETCURSEL from another program) counts too.
+    OnPortPicked();
+    for (int i = 0; i <= static_cast<int>(form::TButton::BitBtn7); ++i) {
+        const auto button = static_cast<form::TButton>(i);
+        if (control == form::ControlOf(button)) {
             core_->Click(button);
             return;
         }
     }
-    // A click changes the box's state at every press, as SetChecked does.
-    if (control == CheckBox1) {
-        core_->CheckBox1Changed();
+    if (control == CheckBox1 || control == CheckBox2) {
+        OnChecked(static_cast<TControl>(control));
+    }
+}
+
+// The box has ticked itself; the state raises CheckBox1's handler.
+void TForm1::OnChecked(TControl box) {
+    state_->SetChecked(box, SendMessageW(controls_[box], BM_GETCHECK, 0, 0) == BST_CHECKED);
+}
+
+void TForm1::OnPortPicked() {
+    state_->SetText(ComboBox1, AnsiFromWide(TextOf(controls_[ComboBox1])));
+}
+
+// A read-only box that another program wrote into shows the window's text again.
+void TForm1::OnTextChanged(TControl box) {
+    const std::wstring shown = ShownText(box);
+    if (TextOf(controls_[box]) != shown) {
+        SetWindowTextW(controls_[box], shown.c_str());
     }
 }
 
 LRESULT TForm1::OnControlColour(HDC dc, HWND control) {
     if (control == controls_[Memo1]) {
-        SetTextColor(dc, RGB(0, 0, 0));
-        SetBkColor(dc, kTranscriptBackground);
+        SetTextColor(dc, ColourRef(kTranscriptText));
+        SetBkColor(dc, ColourRef(kTranscriptBackground));
         return reinterpret_cast<LRESULT>(transcriptBrush_);
     }
     if (control == controls_[Edit1] || control == controls_[IN_CMD]) {
@@ -455,63 +480,40 @@ bool TForm1::OnTab(const MSG& message) {
     return true;
 }
 
-HWND TForm1::ButtonOf(form::TButton button) const {
-    static constexpr TControl kButtons[] = {BitBtn1, BitBtn2, BitBtn3, BitBtn4,
-                                            BitBtn5, BitBtn6, BitBtn7};
-    return controls_[kButtons[static_cast<int>(button)]];
+std::wstring TForm1::ShownText(TControl control) const {
+    // IN_CMD holds a path, UTF-8 like every path of the program.
+    return control == IN_CMD ? platform::WideFromUtf8(state_->Text(control))
+                             : WideFromAnsi(state_->Text(control));
 }
 
-HWND TForm1::BoxOf(form::TCheckBox box) const {
-    return controls_[box == form::TCheckBox::CheckBox1 ? CheckBox1 : CheckBox2];
+void TForm1::WindowCaptionChanged(const form::TWindowState& state) {
+    SetWindowTextW(hwnd_, WideFromAnsi(state.WindowCaption()).c_str());
 }
 
-void TForm1::SetWindowCaption(const std::string& caption) {
-    SetWindowTextW(hwnd_, WideFromAnsi(caption).c_str());
-}
-
-std::string TForm1::ButtonCaption(form::TButton button) const {
-    return AnsiFromWide(TextOf(ButtonOf(button)));
-}
-
-void TForm1::SetButtonCaption(form::TButton button, const std::string& caption) {
-    SetWindowTextW(ButtonOf(button), WideFromAnsi(caption).c_str());
-}
-
-void TForm1::SetButtonEnabled(form::TButton button, bool enabled) {
-    EnableWindow(ButtonOf(button), enabled);
-}
-
-bool TForm1::Checked(form::TCheckBox box) const {
-    return SendMessageW(BoxOf(box), BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-void TForm1::SetChecked(form::TCheckBox box, bool checked) {
-    if (Checked(box) == checked) {
-        return;
+// Told only of a real change: the total, set by every reply, is laid out, repainted and
+// announced only when it is new.
+void TForm1::ControlChanged(const form::TWindowState& state, TControl control,
+                            form::TAspect aspect) {
+    HWND window = controls_[control];
+    switch (aspect) {
+        case form::TAspect::Text:
+            if (control == ComboBox1) {
+                const LRESULT item =
+                    SendMessageW(window, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(ShownText(control).c_str()));
+                SendMessageW(window, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+            } else {
+                SetWindowTextW(window, ShownText(control).c_str());
+            }
+            break;
+        case form::TAspect::Enabled:
+            EnableWindow(window, state.Enabled(control));
+            break;
+        case form::TAspect::Checked:
+            SendMessageW(window, BM_SETCHECK, state.Checked(control) ? BST_CHECKED : BST_UNCHECKED,
+                         0);
+            break;
     }
-    SendMessageW(BoxOf(box), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-    // The program's change raises the box's event as a click does.
-    if (box == form::TCheckBox::CheckBox1 && core_) {
-        core_->CheckBox1Changed();
-    }
-}
-
-// Every reply sets the total, which rarely changes: setting the same text again would only
-// lay out, repaint and announce the box on the way to the next request.
-void TForm1::SetEdit1Text(const std::string& text) {
-    const std::wstring shown = WideFromAnsi(text);
-    if (TextOf(controls_[Edit1]) != shown) {
-        SetWindowTextW(controls_[Edit1], shown.c_str());
-    }
-}
-
-void TForm1::SetIN_CMDText(const std::string& text) {
-    // A path, UTF-8 like every path of the program.
-    SetWindowTextW(controls_[IN_CMD], platform::WideFromUtf8(text).c_str());
-}
-
-std::string TForm1::ComboBox1Text() const {
-    return AnsiFromWide(TextOf(controls_[ComboBox1]));
 }
 
 void TForm1::Memo1Add(std::string_view line) {

@@ -1,7 +1,7 @@
 #pragma once
 // app/win32: the Windows shell. The main window creates the controls of its design, owns the
-// timer, and forwards every event to the window's logic in form/, which it serves as its
-// controls.
+// timer, draws the window's state kept in form/ as it changes, and forwards every event to the
+// window's logic there.
 
 #include <windows.h>
 
@@ -49,15 +49,10 @@ public:
     form::TForm1Core& Core() { return *core_; }
 
     // IControls
-    void SetWindowCaption(const std::string& caption) override;
-    std::string ButtonCaption(form::TButton button) const override;
-    void SetButtonCaption(form::TButton button, const std::string& caption) override;
-    void SetButtonEnabled(form::TButton button, bool enabled) override;
-    bool Checked(form::TCheckBox box) const override;
-    void SetChecked(form::TCheckBox box, bool checked) override;
-    void SetEdit1Text(const std::string& text) override;
-    void SetIN_CMDText(const std::string& text) override;
-    std::string ComboBox1Text() const override;
+    void Attach(form::TWindowState& state) override { state_ = &state; }
+    void WindowCaptionChanged(const form::TWindowState& state) override;
+    void ControlChanged(const form::TWindowState& state, form::TControl control,
+                        form::TAspect aspect) override;
     void Memo1Add(std::string_view line) override;
     void Memo1ReplyHandled() override;
     void Memo1Clear() override;
@@ -78,10 +73,14 @@ private:
     bool OnEnter(const MSG& message);
     void ShowFocusMarks();
     void OnCommand(int id, int code);
+    // What the user changed in a box, handed to the window's state.
+    void OnChecked(form::TControl box);
+    void OnPortPicked();
+    void OnTextChanged(form::TControl box);
+    // A box's text as the window shows it.
+    std::wstring ShownText(form::TControl control) const;
     LRESULT OnControlColour(HDC dc, HWND control);
     void RestoreFocus();
-    HWND ButtonOf(form::TButton button) const;
-    HWND BoxOf(form::TCheckBox box) const;
 
     bool endsProgram_;
     std::unique_ptr<TApplicationWindow> application_;
@@ -92,5 +91,6 @@ private:
     std::array<HFONT, form1_design::kControlCount> fonts_{};
     HBRUSH transcriptBrush_;
     std::unique_ptr<TMemo> memo_;
+    form::TWindowState* state_ = nullptr;
     std::unique_ptr<form::TForm1Core> core_;
 };

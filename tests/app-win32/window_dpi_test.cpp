@@ -18,23 +18,6 @@ namespace {
 
 using namespace form1_design;
 
-struct DesignRow {
-    TControl control;
-    int left, top, width, height;
-    int fontPixels;
-};
-
-// Independent of the design table: written out from the window's description.
-const DesignRow kRows[] = {
-    {ComboBox1, 430, 8, 86, 28, 16}, {Memo1, 8, 8, 417, 345, 11},
-    {BitBtn1, 432, 40, 81, 33, 16},  {BitBtn2, 432, 80, 81, 33, 16},
-    {BitBtn3, 360, 328, 41, 21, 11}, {IN_CMD, 8, 360, 369, 26, 13},
-    {BitBtn5, 432, 184, 81, 33, 13}, {CheckBox1, 392, 360, 113, 26, 13},
-    {Edit1, 432, 232, 73, 26, 13},   {BitBtn4, 432, 272, 81, 41, 16},
-    {BitBtn6, 431, 144, 81, 33, 13}, {CheckBox2, 432, 328, 113, 26, 13},
-    {BitBtn7, 312, 328, 33, 21, 11},
-};
-
 int At(int designPixels, UINT dpi) {
     return static_cast<int>(std::lround(designPixels * static_cast<double>(dpi) / 96.0));
 }
@@ -56,17 +39,19 @@ protected:
         GetClientRect(form->Handle(), &client);
         EXPECT_EQ(client.right, At(520, dpi)) << "client width at " << dpi;
         EXPECT_EQ(client.bottom, At(396, dpi)) << "client height at " << dpi;
-        for (const DesignRow& row : kRows) {
-            const std::string name =
-                std::string(kControls[row.control].name) + " at " + std::to_string(dpi) + " DPI";
-            const RECT place = PlaceOf(Of(row.control));
+        // The design itself is checked in tests/form.
+        for (int i = 0; i < kControlCount; ++i) {
+            const TControlDesign& row = kControls[i];
+            const auto control = static_cast<TControl>(i);
+            const std::string name = std::string(row.name) + " at " + std::to_string(dpi) + " DPI";
+            const RECT place = PlaceOf(Of(control));
             EXPECT_EQ(place.left, At(row.left, dpi)) << name;
             EXPECT_EQ(place.top, At(row.top, dpi)) << name;
             EXPECT_EQ(place.right - place.left, At(row.width, dpi)) << name;
             EXPECT_EQ(place.bottom - place.top, At(row.height, dpi)) << name;
             LOGFONTW font{};
             ASSERT_TRUE(
-                GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Of(row.control), WM_GETFONT, 0, 0)),
+                GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Of(control), WM_GETFONT, 0, 0)),
                            sizeof font, &font))
                 << name;
             EXPECT_EQ(font.lfHeight, -At(row.fontPixels, dpi)) << name;

@@ -110,7 +110,7 @@ private:
 
 void EnableCommands(TForm1& form) {
     for (auto button : {form::TButton::BitBtn4, form::TButton::BitBtn5, form::TButton::BitBtn6}) {
-        form.SetButtonEnabled(button, true);
+        form.Core().State().SetEnabled(form::ControlOf(button), true);
     }
 }
 
@@ -226,7 +226,7 @@ TEST_F(Win32Input, TabInTheDialogLoopFollowsTheDesignedOrder) {
         EXPECT_TRUE(form->PreTranslateMessage(tab));
         EXPECT_EQ(GetFocus(), Of(next)) << "expected " << kControls[next].name;
     }
-    form->SetButtonEnabled(form::TButton::BitBtn5, true);
+    form->Core().State().SetEnabled(BitBtn5, true);
     SetFocus(Of(IN_CMD));
     const MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
     form->PreTranslateMessage(tab);

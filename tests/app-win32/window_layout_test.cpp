@@ -17,33 +17,22 @@ namespace {
 
 using namespace form1_design;
 
-struct ControlRow {
-    TControl control;
-    const wchar_t* windowClass;
-    RECT place;  // left, top, right, bottom
-    int fontPixels;
-    bool bold;
-    const wchar_t* text;
-    bool enabled;
-    bool visible;
-};
-
-// Independent of the design table: written out from the window's description.
-const ControlRow kRows[] = {
-    {ComboBox1, L"ComboBox", {430, 8, 516, 36}, 16, true, L"COM1", true, true},
-    {Memo1, L"TMemo", {8, 8, 425, 353}, 11, false, L"", true, true},
-    {BitBtn1, L"Button", {432, 40, 513, 73}, 16, true, L"Open", true, true},
-    {BitBtn2, L"Button", {432, 80, 513, 113}, 16, true, L"Save", true, true},
-    {BitBtn3, L"Button", {360, 328, 401, 349}, 11, false, L"Clear", true, true},
-    {IN_CMD, L"Edit", {8, 360, 377, 386}, 13, false, L"", true, true},
-    {BitBtn5, L"Button", {432, 184, 513, 217}, 13, true, L"GetSum", false, true},
-    {CheckBox1, L"Button", {392, 360, 505, 386}, 13, true, L"SaveToFile", true, true},
-    {Edit1, L"Edit", {432, 232, 505, 258}, 13, false, L"", true, true},
-    {BitBtn4, L"Button", {432, 272, 513, 313}, 16, true, L"Start", false, true},
-    {BitBtn6, L"Button", {431, 144, 512, 177}, 13, true, L"Clear Log", false, true},
-    {CheckBox2, L"Button", {432, 328, 545, 354}, 13, true, L"Display", true, true},
-    {BitBtn7, L"Button", {312, 328, 345, 349}, 11, false, L"Test", true, false},
-};
+// The window class each kind of control is made of.
+const wchar_t* WindowClassOf(TKind kind) {
+    switch (kind) {
+        case TKind::ComboBox:
+            return L"ComboBox";
+        case TKind::Memo:
+            return L"TMemo";
+        case TKind::Edit:
+            return L"Edit";
+        case TKind::Button:
+        case TKind::ColouredButton:
+        case TKind::CheckBox:
+            break;
+    }
+    return L"Button";
+}
 
 class Win32WindowLayout : public testing::Test {
 protected:
@@ -77,26 +66,29 @@ TEST_F(Win32WindowLayout, CentredInTheWorkArea) {
     EXPECT_NEAR(frame.top - desktop.top, desktop.bottom - frame.bottom, 1);
 }
 
+// The design itself is checked in tests/form.
 TEST_F(Win32WindowLayout, EveryControlAsDesigned) {
-    for (const ControlRow& row : kRows) {
-        const std::string name = kControls[row.control].name;
-        HWND control = Of(row.control);
+    for (int i = 0; i < kControlCount; ++i) {
+        const TControlDesign& row = kControls[i];
+        const std::string name = row.name;
+        HWND control = Of(static_cast<TControl>(i));
         ASSERT_NE(control, nullptr) << name;
         wchar_t windowClass[64] = {};
         GetClassNameW(control, windowClass, 64);
-        EXPECT_STRCASEEQ(Narrow(windowClass).c_str(), Narrow(row.windowClass).c_str()) << name;
+        EXPECT_STRCASEEQ(Narrow(windowClass).c_str(), Narrow(WindowClassOf(row.kind)).c_str())
+            << name;
         const RECT place = PlaceOf(control);
-        EXPECT_EQ(place.left, row.place.left) << name;
-        EXPECT_EQ(place.top, row.place.top) << name;
-        EXPECT_EQ(place.right, row.place.right) << name;
-        EXPECT_EQ(place.bottom, row.place.bottom) << name;
+        EXPECT_EQ(place.left, row.left) << name;
+        EXPECT_EQ(place.top, row.top) << name;
+        EXPECT_EQ(place.right, row.left + row.width) << name;
+        EXPECT_EQ(place.bottom, row.top + row.height) << name;
         LOGFONTW font{};
         ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)),
                                sizeof font, &font))
             << name << " has no font of its own";
         EXPECT_EQ(font.lfHeight, -row.fontPixels) << name;
         EXPECT_EQ(font.lfWeight, row.bold ? FW_BOLD : FW_NORMAL) << name;
-        EXPECT_EQ(WindowText(control), row.text) << name;
+        EXPECT_EQ(Narrow(WindowText(control)), row.text) << name;
         EXPECT_EQ(IsWindowEnabled(control) != FALSE, row.enabled) << name;
         EXPECT_EQ(IsWindowVisible(control) != FALSE, row.visible) << name;
     }
@@ -201,9 +193,9 @@ TEST_F(Win32WindowLayout, CaptionsInTheirColoursAndGreyWhenDisabled) {
     // Disabled at start.
     EXPECT_EQ(PixelsOfColour(Of(BitBtn4), red), 0) << "Start";
     EXPECT_EQ(PixelsOfColour(Of(BitBtn5), blue), 0) << "GetSum";
-    form->SetButtonEnabled(form::TButton::BitBtn4, true);
-    form->SetButtonEnabled(form::TButton::BitBtn5, true);
-    form->SetButtonEnabled(form::TButton::BitBtn6, true);
+    form->Core().State().SetEnabled(BitBtn4, true);
+    form->Core().State().SetEnabled(BitBtn5, true);
+    form->Core().State().SetEnabled(BitBtn6, true);
     EXPECT_GT(PixelsOfColour(Of(BitBtn4), red), 10) << "Start";
     EXPECT_GT(PixelsOfColour(Of(BitBtn6), red), 10) << "Clear Log";
     EXPECT_GT(PixelsOfColour(Of(BitBtn5), blue), 10) << "GetSum";

@@ -141,7 +141,7 @@ TEST_F(Win32Shell, TranscriptFollowsItsEndUnlessScrolledBack) {
 }
 
 // Each reply sets the total; only a change reaches the box, which then neither repaints nor
-// is announced for nothing. A text put there by anyone else is still replaced.
+// is announced for nothing. A text put there by anyone else is replaced at once.
 TEST_F(Win32Shell, TheTotalBoxShowsEveryValueAndIsLeftAloneWhenItStaysTheSame) {
     struct Step {
         const char* name;
@@ -153,7 +153,7 @@ TEST_F(Win32Shell, TheTotalBoxShowsEveryValueAndIsLeftAloneWhenItStaysTheSame) {
         {"first value", nullptr, "...", true},
         {"a new value", nullptr, "120", true},
         {"the same again", nullptr, "120", false},
-        {"changed from outside, then the same", L"tampered", "120", true},
+        {"changed from outside, then the same", L"tampered", "120", false},
         {"a value back to an earlier one", nullptr, "...", true},
     };
     HWND box = Of(Edit1);
@@ -163,7 +163,7 @@ TEST_F(Win32Shell, TheTotalBoxShowsEveryValueAndIsLeftAloneWhenItStaysTheSame) {
         }
         UpdateWindow(box);
         ASSERT_FALSE(GetUpdateRect(box, nullptr, FALSE)) << step.name << ": painted beforehand";
-        form->SetEdit1Text(step.value);
+        form->Core().SetEdit1Text(step.value);
         EXPECT_EQ(Narrow(WindowText(box)), step.value) << step.name;
         EXPECT_EQ(GetUpdateRect(box, nullptr, FALSE) != FALSE, step.repaints) << step.name;
     }
@@ -258,8 +258,8 @@ TEST_F(Win32Shell, TickingSaveToFileCreatesTheFileAndShowsItsPath) {
 // No COM32 is mapped in the test prefix.
 TEST_F(Win32Shell, OpeningAPortThatIsNotThereShowsTheErrorAndChangesNothing) {
     SendMessageW(Of(ComboBox1), CB_SETCURSEL, 31, 0);
-    EXPECT_EQ(form->ComboBox1Text(), "COM32");
     Click(Of(BitBtn1));
+    EXPECT_EQ(form->Core().State().Text(ComboBox1), "COM32");
     ASSERT_EQ(dialogs->errors.size(), 1u);
     EXPECT_EQ(dialogs->errors[0].text, "Error opening serial port.");
     EXPECT_EQ(dialogs->errors[0].title, form->Core().ApplicationTitle());

@@ -16,19 +16,10 @@
 
 #include "app/qt/form1.h"
 #include "app/qt/memo.h"
+#include "form/design.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
-
-struct ControlRow {
-    const char* name;
-    QRect geometry;
-    int fontPixels;
-    bool bold;
-    QString text;
-    bool enabled;
-    bool visible;
-};
 
 QWidget* ByName(TForm1& form, const std::string& name) {
     const std::pair<const char*, QWidget*> controls[] = {
@@ -56,23 +47,6 @@ QString TextOf(QWidget* w) {
     return {};
 }
 
-// In tab order.
-const ControlRow kRows[] = {
-    {"ComboBox1", {430, 8, 86, 28}, 16, true, "COM1", true, true},
-    {"Memo1", {8, 8, 417, 345}, 11, false, "", true, true},
-    {"BitBtn1", {432, 40, 81, 33}, 16, true, "Open", true, true},
-    {"BitBtn2", {432, 80, 81, 33}, 16, true, "Save", true, true},
-    {"BitBtn3", {360, 328, 41, 21}, 11, false, "Clear", true, true},
-    {"IN_CMD", {8, 360, 369, 26}, 13, false, "", true, true},
-    {"BitBtn5", {432, 184, 81, 33}, 13, true, "GetSum", false, true},
-    {"CheckBox1", {392, 360, 113, 26}, 13, true, "SaveToFile", true, true},
-    {"Edit1", {432, 232, 73, 26}, 13, false, "", true, true},
-    {"BitBtn4", {432, 272, 81, 41}, 16, true, "Start", false, true},
-    {"BitBtn6", {431, 144, 81, 33}, 13, true, "Clear Log", false, true},
-    {"CheckBox2", {432, 328, 113, 26}, 13, true, "Display", true, true},
-    {"BitBtn7", {312, 328, 33, 21}, 11, false, "Test", true, false},
-};
-
 class WindowLayout : public testing::Test {
 protected:
     void SetUp() override {
@@ -82,27 +56,29 @@ protected:
     TForm1 form{std::make_unique<ScriptedDialogs>()};
 };
 
+// The design itself is checked in tests/form.
 TEST_F(WindowLayout, EveryControlMatchesItsRow) {
-    for (const ControlRow& row : kRows) {
+    for (const form::TControlDesign& row : form::kControls) {
         SCOPED_TRACE(row.name);
         QWidget* w = ByName(form, row.name);
         ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->geometry(), row.geometry);
+        EXPECT_EQ(w->geometry(), QRect(row.left, row.top, row.width, row.height));
         EXPECT_EQ(w->font().pixelSize(), row.fontPixels);
         EXPECT_EQ(w->font().bold(), row.bold);
         EXPECT_EQ(w->font().family(), "MS Sans Serif") << "asked for, whatever substitutes it";
-        EXPECT_EQ(TextOf(w), row.text);
+        EXPECT_EQ(TextOf(w), QString::fromLatin1(row.text));
         EXPECT_EQ(w->isEnabled(), row.enabled);
         EXPECT_EQ(w->isVisible(), row.visible);
     }
 }
 
 TEST_F(WindowLayout, TabOrderFollowsTheDesign) {
-    for (size_t i = 0; i + 1 < std::size(kRows); ++i) {
-        QWidget* w = ByName(form, kRows[i].name);
+    for (size_t i = 0; i + 1 < std::size(form::kControls); ++i) {
+        QWidget* w = ByName(form, form::kControls[i].name);
         QWidget* next = w->nextInFocusChain();
         while (next->focusProxy() || next->parentWidget() != &form) next = next->nextInFocusChain();
-        EXPECT_EQ(next, ByName(form, kRows[i + 1].name)) << "after " << kRows[i].name;
+        EXPECT_EQ(next, ByName(form, form::kControls[i + 1].name))
+            << "after " << form::kControls[i].name;
     }
 }
 
@@ -170,11 +146,11 @@ TEST_F(WindowLayout, TheSingleLineBoxesAreReadOnlyTextForScreenReaders) {
 // a user's selection there stays while a download runs, and nothing is laid out or told to a
 // screen reader before the reply is answered.
 TEST_F(WindowLayout, TheTotalBoxChangesOnlyWithANewTotal) {
-    form.SetEdit1Text("77");
+    form.Core().SetEdit1Text("77");
     form.Edit1->selectAll();
-    form.SetEdit1Text("77");
+    form.Core().SetEdit1Text("77");
     EXPECT_EQ(form.Edit1->selectedText(), "77");
-    form.SetEdit1Text("78");
+    form.Core().SetEdit1Text("78");
     EXPECT_EQ(form.Edit1->text(), "78");
     EXPECT_EQ(form.Edit1->selectedText(), "");
 }

@@ -11,7 +11,6 @@ namespace {
 
 using namespace std::string_literals;
 using form::TButton;
-using form::TCheckBox;
 
 TEST(ExtensionRule, ExamplesByTheLastPartOfThePath) {
     const std::pair<const char*, const char*> cases[] = {
@@ -42,7 +41,7 @@ TEST_F(Files, TickingCreatesTheCaptureFileEmptyAndShowsItsPath) {
     ChooseCapture(dir / "track");
     EXPECT_EQ(core.CaptureFileName, dir / "track.TXT");
     EXPECT_EQ(ReadFile(dir / "track.TXT"), "") << "emptied without a question";
-    EXPECT_EQ(controls.inCmd, dir / "track.TXT");
+    EXPECT_EQ(state.Text(form::IN_CMD), dir / "track.TXT");
     ASSERT_EQ(dialogs.saveRequests.size(), 1u);
     EXPECT_EQ(dialogs.saveRequests[0].filter, "TXT Files|*.TXT");
     EXPECT_EQ(dialogs.saveRequests[0].fileName, "") << "no name at the first use";
@@ -52,17 +51,17 @@ TEST_F(Files, TickingCreatesTheCaptureFileEmptyAndShowsItsPath) {
 TEST_F(Files, CancelUnticksThroughTheNestedRunAndCreatesNothing) {
     dialogs.saveAnswers.push_back(std::nullopt);
     ClickCheckBox1();
-    EXPECT_FALSE(controls.Checked(TCheckBox::CheckBox1));
+    EXPECT_FALSE(state.Checked(form::CheckBox1));
     EXPECT_EQ(dialogs.saveRequests.size(), 1u) << "the nested run asks nothing";
     EXPECT_TRUE(core.CaptureFileName.empty());
-    EXPECT_EQ(controls.inCmd, "");
+    EXPECT_EQ(state.Text(form::IN_CMD), "");
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
 TEST_F(Files, UntickingKeepsThePathAndTickingAgainOffersTheLastName) {
     ChooseCapture(dir / "first");
     ClickCheckBox1();
-    EXPECT_EQ(controls.inCmd, dir / "first.TXT");
+    EXPECT_EQ(state.Text(form::IN_CMD), dir / "first.TXT");
     EXPECT_EQ(core.CaptureFileName, dir / "first.TXT");
     EXPECT_EQ(dialogs.saveRequests.size(), 1u) << "unticking asks nothing";
     dialogs.saveAnswers.push_back(std::nullopt);
@@ -79,9 +78,9 @@ TEST_F(Files, CaptureFileThatCannotBeCreatedKeepsTheBoxTickedAndTheShownPath) {
     ClickCheckBox1();
     EXPECT_EQ(LastError(), "Invalid filename.");
     EXPECT_EQ(dialogs.errors.back().title, platform::ApplicationTitle());
-    EXPECT_TRUE(controls.Checked(TCheckBox::CheckBox1));
+    EXPECT_TRUE(state.Checked(form::CheckBox1));
     EXPECT_EQ(core.CaptureFileName, dir / "gone/track.TXT") << "set before the file is made";
-    EXPECT_EQ(controls.inCmd, dir / "kept.TXT") << "the path before";
+    EXPECT_EQ(state.Text(form::IN_CMD), dir / "kept.TXT") << "the path before";
 }
 
 TEST_F(Files, SaveWritesTheTranscriptThenOneMoreCrLf) {

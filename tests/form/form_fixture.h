@@ -13,19 +13,12 @@
 
 class FormCore : public testing::Test {
 protected:
-    FormCore() {
-        controls.onCheckBox1Changed = [this] { core.CheckBox1Changed(); };
-    }
-
     // What the user's click on "SaveToFile" does.
-    void ClickCheckBox1() {
-        controls.SetChecked(form::TCheckBox::CheckBox1,
-                            !controls.Checked(form::TCheckBox::CheckBox1));
-    }
+    void ClickCheckBox1() { state.SetChecked(form::CheckBox1, !state.Checked(form::CheckBox1)); }
     void ChooseCapture(const std::string& path) {
         dialogs.saveAnswers.push_back(path);
         ClickCheckBox1();
-        ASSERT_TRUE(controls.Checked(form::TCheckBox::CheckBox1));
+        ASSERT_TRUE(state.Checked(form::CheckBox1));
     }
     // A chunk as the serial component delivers it.
     void Receive(const Bytes& chunk) {
@@ -39,4 +32,5 @@ protected:
     ScriptedDialogs dialogs;
     QueueDispatcher ui;
     form::TForm1Core core{controls, dialogs, ui};
+    form::TWindowState& state = core.State();
 };

@@ -31,13 +31,28 @@ TEST_F(FormCore, ClearDuringADownloadEmptiesTheTranscriptAndTheDownloadGoesOn) {
     core.Click(TButton::BitBtn3);
     EXPECT_EQ(controls.memo, "");
     EXPECT_EQ(core.Exchange().LinkState, com::Downloading);
+    EXPECT_TRUE(core.DownloadRunning());
 
     Receive(DataReply(0x5A, 0, 9, "after"));
     EXPECT_EQ(controls.memo, "after\r\n");
     Receive(ShortReply(0x5A, 0, 9));
     EXPECT_EQ(controls.memo.rfind("after\r\n", 0), 0u) << "then only the end line";
     EXPECT_EQ(core.Exchange().LinkState, com::Idle);
-    EXPECT_EQ(controls.ButtonCaption(TButton::BitBtn4), "Start");
+    EXPECT_EQ(state.Text(form::BitBtn4), "Start");
+    EXPECT_FALSE(core.DownloadRunning());
+    EXPECT_FALSE(core.NoAnswerShown());
+}
+
+TEST_F(FormCore, SilenceAfterTheResendShowsNoAnswer) {
+    core.Click(TButton::BitBtn5);
+    EXPECT_FALSE(core.NoAnswerShown()) << "waiting";
+    for (int tick = 0; tick < 1000 && core.Exchange().LinkState != com::Idle; ++tick) {
+        core.Tick();
+    }
+    ASSERT_EQ(core.Exchange().LinkState, com::Idle);
+    EXPECT_EQ(state.Text(form::Edit1), "Error!");
+    EXPECT_TRUE(core.NoAnswerShown());
+    EXPECT_FALSE(core.DownloadRunning());
 }
 
 TEST_F(FormCore, TicksReachTheExchange) {

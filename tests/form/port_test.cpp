@@ -14,13 +14,14 @@ using form::TButton;
 
 class Port : public FormCore {
 protected:
-    Port() { controls.comboBox1 = "COM3"; }
+    Port() { state.SetText(form::ComboBox1, "COM3"); }
     void ExpectArrangement(bool open) {
-        EXPECT_EQ(controls.ButtonCaption(TButton::BitBtn1), open ? "Close" : "Open");
+        EXPECT_EQ(state.Text(form::BitBtn1), open ? "Close" : "Open");
         for (const auto button : {TButton::BitBtn4, TButton::BitBtn5, TButton::BitBtn6}) {
-            EXPECT_EQ(controls.IsEnabled(button), open);
+            EXPECT_EQ(state.Enabled(form::ControlOf(button)), open);
         }
         EXPECT_EQ(core.Comm1.IsOpen(), open);
+        EXPECT_EQ(core.PortOpen(), open);
     }
 
     PortsFolder ports;
@@ -33,7 +34,7 @@ TEST_F(Port, OpenAndCloseSwitchTheArrangementAndTheNameIsReadAtEachOpening) {
     core.Click(TButton::BitBtn1);
     ExpectArrangement(true);
     EXPECT_EQ(core.Comm1.CommName, "COM3");
-    controls.comboBox1 = "COM12";
+    state.SetText(form::ComboBox1, "COM12");
     core.Click(TButton::BitBtn5);
     EXPECT_EQ(first.Receive(13), RequestFrame(0, 0)) << "the open port is kept";
     core.Click(TButton::BitBtn1);

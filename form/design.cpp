@@ -1,0 +1,16 @@
+#include "form/design.h"
+
+namespace form {
+
+const std::array<std::string, kPortCount>& PortNames() {
+    static const std::array<std::string, kPortCount> names = [] {
+        std::array<std::string, kPortCount> all;
+        for (int n = 1; n <= kPortCount; ++n) {
+            all[n - 1] = "COM" + std::to_string(n);
+        }
+        return all;
+    }();
+    return names;
+}
+
+}  // namespace form
