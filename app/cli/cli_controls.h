@@ -13,9 +13,6 @@ namespace cli {
 
 class TCliControls : public form::IControls {
 public:
-    // Never called: the window's state raises CheckBox1's handler itself. Kept until the
-    // session no longer sets it.
-    std::function<void()> OnCheckBox1Changed;
     // Each line added to the transcript, without its CR LF.
     std::function<void(std::string_view line)> OnMemo1Add;
     // A chunk's handler has returned, its request written.

@@ -18,7 +18,6 @@ using form::TButton;
 
 TCliSession::TCliSession(TCliLoop& loop) : loop_(loop) {
     core_ = std::make_unique<form::TForm1Core>(controls_, dialogs_, loop_);
-    controls_.OnCheckBox1Changed = [this] { core_->CheckBox1Changed(); };
     // Counts the bytes for the progress line, then hands the chunk on as the window does.
     platform::TComm::TReceiveDataEvent received = core_->Comm1.OnReceiveData;
     core_->Comm1.OnReceiveData = [this, received](platform::TComm* sender, const uint8_t* buffer,
@@ -54,7 +53,7 @@ bool TCliSession::Open(const std::string& port) {
     core_->Click(TButton::BitBtn1);
     // Named as it was at the opening: a device that goes away can take its link along.
     described_ = DescribePort(port);
-    if (controls_.ButtonCaption(TButton::BitBtn1) == "Close") {
+    if (core_->PortOpen()) {
         openedDevice_ = OpenedDevice(port);
         return true;
     }
@@ -69,7 +68,7 @@ bool TCliSession::Open(const std::string& port) {
 }
 
 void TCliSession::Close() {
-    if (core_ && controls_.ButtonCaption(TButton::BitBtn1) == "Close") {
+    if (core_ && core_->PortOpen()) {
         core_->Click(TButton::BitBtn1);
     }
 }
@@ -229,7 +228,7 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     };
     controls_.OnMemo1ReplyHandled = [&] {
         const bool endLine =
-            addedInReply > 0 && controls_.ButtonCaption(TButton::BitBtn4) == "Start";
+            addedInReply > 0 && !core_->DownloadRunning();
         blocks += addedInReply - (endLine ? 1 : 0);
         addedInReply = 0;
         if (replyText && !endLine) {
@@ -260,7 +259,7 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     }
     loop_.Run([this] { Tick(); },
               [&] {
-                  return controls_.ButtonCaption(TButton::BitBtn4) == "Start" ||
+                  return !core_->DownloadRunning() ||
                          core_->Exchange().LinkState == com::Idle || dialogs_.HasError() ||
                          transcript.Error().has_value();
               });
@@ -268,7 +267,7 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     controls_.OnMemo1ReplyHandled = nullptr;
     controls_.OnMemo1Add = nullptr;
 
-    const bool ended = controls_.ButtonCaption(TButton::BitBtn4) == "Start";
+    const bool ended = !core_->DownloadRunning();
     // A reply whose handling failed midway: its block is in the transcript all the same.
     if (replyText && !ended) {
         options.onBlock(*replyText);

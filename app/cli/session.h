@@ -59,7 +59,7 @@ private:
     bool Open(const std::string& port);
     void Close();
     void Tick();
-    bool NoAnswer() const { return controls_.Edit1Text() == "Error!"; }
+    bool NoAnswer() const { return core_->NoAnswerShown(); }
     void FailNoAnswer();
     // Flushes standard output; false with the error line when it failed.
     bool PrintedToStandardOutput();
