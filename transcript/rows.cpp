@@ -1,12 +1,13 @@
 #include "transcript/rows.h"
 
 #include "transcript/line_search.h"
+#include "transcript/wrap.h"
 
 void TRowIndex::Extend(const TTranscriptText& text, const IRowMeasure& measure) {
     std::vector<size_t> breaks;
     for (; measured_ < text.LineCount(); ++measured_) {
         breaks.clear();
-        measure.RowBreaks(text.Line(measured_), text.ShownLine(measured_), breaks);
+        WrapRows(DrawnText(text.ShownLine(measured_)), measure, breaks);
         extra_.Append(measured_, breaks.size());
     }
 }

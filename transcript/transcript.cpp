@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include "transcript/wrap.h"
+
 namespace {
 
 bool IsWordChar(char16_t c) {
@@ -65,9 +67,9 @@ size_t TTranscript::LineAtRow(size_t row) const {
     return rows_.LineAtRow(row, text_.LineCount());
 }
 
-std::vector<size_t> TTranscript::RowBreaksOf(size_t line, const std::u16string& shown) const {
+std::vector<size_t> TTranscript::RowBreaksOf(const std::u16string& shown) const {
     std::vector<size_t> breaks{0};
-    measure_.RowBreaks(text_.Line(line), shown, breaks);
+    WrapRows(DrawnText(shown), measure_, breaks);
     return breaks;
 }
 
@@ -87,7 +89,7 @@ TRowSpan TTranscript::RowOf(size_t position, bool upstream) const {
         return {};
     const size_t line = text_.LineAt(position);
     const std::u16string shown = text_.ShownLine(line);
-    const std::vector<size_t> breaks = RowBreaksOf(line, shown);
+    const std::vector<size_t> breaks = RowBreaksOf(shown);
     const size_t offset = std::min(position - text_.LineStart(line), shown.size());
     size_t row = static_cast<size_t>(std::upper_bound(breaks.begin(), breaks.end(), offset) -
                                      breaks.begin()) -
@@ -108,7 +110,7 @@ TRowSpan TTranscript::Row(size_t row) const {
     row = std::min(row, RowCount() - 1);
     const size_t line = LineAtRow(row);
     const std::u16string shown = text_.ShownLine(line);
-    const std::vector<size_t> breaks = RowBreaksOf(line, shown);
+    const std::vector<size_t> breaks = RowBreaksOf(shown);
     return SpanOf(line, std::min(row - RowStart(line), breaks.size() - 1), breaks, shown.size());
 }
 
@@ -130,8 +132,8 @@ std::pair<size_t, bool> TTranscript::PlaceAtRow(size_t row, double x) const {
     if (row >= RowCount())
         return {Length(), false};
     const TRowSpan span = Row(row);
-    const std::u16string shown = text_.ShownLine(span.line);
-    const size_t offset = std::clamp(measure_.OffsetAt(shown, span, x), span.begin, span.end);
+    const std::u16string drawn = DrawnText(text_.ShownLine(span.line));
+    const size_t offset = OffsetInRow(drawn, span, x, measure_);
     return {text_.LineStart(span.line) + offset, offset == span.end && !span.last};
 }
 
@@ -139,9 +141,8 @@ double TTranscript::XOf(size_t position, bool upstream) const {
     if (text_.LineCount() == 0)
         return 0;
     const TRowSpan span = RowOf(position, upstream);
-    const std::u16string shown = text_.ShownLine(span.line);
-    const size_t offset = std::min(position - text_.LineStart(span.line), span.end);
-    return measure_.X(shown, span, offset);
+    const std::u16string drawn = DrawnText(text_.ShownLine(span.line));
+    return XInRow(drawn, span, position - text_.LineStart(span.line), measure_);
 }
 
 bool TTranscript::Select(size_t anchor, size_t position, bool upstream) {

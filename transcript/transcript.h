@@ -97,7 +97,7 @@ public:
     std::optional<TRange> PieceAfter(size_t offset, TPiece piece) const;
 
 private:
-    std::vector<size_t> RowBreaksOf(size_t line, const std::u16string& shown) const;
+    std::vector<size_t> RowBreaksOf(const std::u16string& shown) const;
     TRowSpan SpanOf(size_t line, size_t row, const std::vector<size_t>& breaks,
                     size_t length) const;
     // The position nearest to `x` in `row`, and whether it ends that row at a wrap.

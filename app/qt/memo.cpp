@@ -9,12 +9,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextLayout>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "app/qt/memo_accessible.h"
+#include "transcript/wrap.h"
 
 namespace {
 
@@ -241,41 +241,54 @@ void TMemo::OfferPrimarySelection() const {
         clipboard->setText(SelectedText(), QClipboard::Selection);
 }
 
+// A selected line end shows as a space-wide mark after the line's last row.
+void TMemo::PaintRow(QPainter& painter, const TRowSpan& row, std::u16string_view drawn, int y) {
+    const QPalette& colours = palette();
+    const size_t start = model_.Text().LineStart(row.line);
+    const size_t from = std::clamp(SelectionStart(), start + row.begin, start + row.end) - start;
+    const size_t to = std::clamp(SelectionEnd(), start + row.begin, start + row.end) - start;
+    const qreal baseline = y + fontMetrics().ascent();
+    const auto part = [&](size_t begin, size_t end) {
+        return ToQString(drawn.substr(begin, end - begin));
+    };
+    painter.setPen(colours.color(QPalette::Text));
+    painter.drawText(QPointF(kTextMargin, baseline), part(row.begin, row.end));
+    const bool endSelected =
+        row.last && SelectionStart() <= start + row.end && SelectionEnd() > start + row.end;
+    if (from == to && !endSelected)
+        return;
+    const qreal left = kTextMargin + measure_.Width(drawn.substr(row.begin, from - row.begin));
+    const qreal right = kTextMargin + measure_.Width(drawn.substr(row.begin, to - row.begin));
+    if (from < to) {
+        painter.fillRect(QRectF(left, y, right - left, Pitch()),
+                         colours.brush(QPalette::Highlight));
+        painter.setPen(colours.color(QPalette::HighlightedText));
+        painter.drawText(QPointF(left, baseline), part(from, to));
+    }
+    if (endSelected)
+        painter.fillRect(QRectF(right, y, fontMetrics().horizontalAdvance(QChar(' ')), Pitch()),
+                         colours.brush(QPalette::Highlight));
+}
+
 void TMemo::paintEvent(QPaintEvent*) {
     if (LineCount() == 0)
         return;
     QPainter painter(viewport());
-    const QPalette& colours = palette();
-    painter.setPen(colours.color(QPalette::Text));
-    QTextCharFormat selected;
-    selected.setBackground(colours.brush(QPalette::Highlight));
-    selected.setForeground(colours.brush(QPalette::HighlightedText));
+    painter.setFont(measure_.Font());
     const int pitch = Pitch();
     const int bottom = viewport()->height();
-    const size_t firstRow = static_cast<size_t>(verticalScrollBar()->value());
-    size_t line = model_.LineAtRow(firstRow);
-    qreal y = kTop - qreal(firstRow - model_.RowStart(line)) * pitch;
-    const TTranscriptText& text = model_.Text();
-    for (; line < LineCount() && y < bottom; ++line) {
-        QTextLayout layout(ToQString(text.ShownLine(line)), font());
-        LayOutRows(layout, TextWidth(), pitch);
-        const size_t start = text.LineStart(line);
-        const size_t end = text.LineEnd(line);
-        QList<QTextLayout::FormatRange> selection;
-        if (SelectionStart() < end && SelectionEnd() > start) {
-            const size_t from = std::max(SelectionStart(), start);
-            const size_t to = std::min(SelectionEnd(), end);
-            selection.append({ToInt(from - start), ToInt(to - from), selected});
+    const size_t rows = model_.RowCount();
+    std::u16string drawn;
+    size_t drawnLine = SIZE_MAX;
+    int y = kTop;
+    for (size_t row = static_cast<size_t>(verticalScrollBar()->value()); row < rows && y < bottom;
+         ++row, y += pitch) {
+        const TRowSpan span = model_.Row(row);
+        if (span.line != drawnLine) {
+            drawn = DrawnText(model_.Text().ShownLine(span.line));
+            drawnLine = span.line;
         }
-        layout.draw(&painter, QPointF(kTextMargin, y), selection);
-        // A selected line end shows as a space-wide mark after the line's last row.
-        if (SelectionStart() <= end && SelectionEnd() > end && layout.lineCount() > 0) {
-            const QTextLine last = layout.lineAt(layout.lineCount() - 1);
-            painter.fillRect(QRectF(kTextMargin + last.naturalTextWidth(), y + last.y(),
-                                    fontMetrics().horizontalAdvance(QChar(' ')), pitch),
-                             colours.brush(QPalette::Highlight));
-        }
-        y += qreal(model_.RowStart(line + 1) - model_.RowStart(line)) * pitch;
+        PaintRow(painter, span, drawn, y);
     }
 }
 

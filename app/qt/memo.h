@@ -1,6 +1,6 @@
 #pragma once
 // The transcript: a read-only multi-line text box on the transcript model (transcript/), which
-// keeps the bytes, the rows and the selection. The box measures rows with Qt's layout, draws
+// keeps the bytes, the rows and the selection. The box measures runs of text in its font, draws
 // the rows in view, forwards the mouse and the keys, and shows itself to screen readers as a
 // read-only text (app/qt/memo_accessible.h). Adding lays nothing out and tells no screen reader:
 // rows are measured, and additions told, when the event loop is next idle (10 ms later for the
@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QAccessibleEvent>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QPoint>
 #include <QTimer>
 #include <cstddef>
@@ -86,6 +87,7 @@ private:
     int RowsInView() const;
     int TextWidth() const;
     void Relayout();
+    void PaintRow(QPainter& painter, const TRowSpan& row, std::u16string_view drawn, int y);
     void Append(std::string_view line);
     void ScheduleRangeUpdate();
     void ScheduleRangeUpdateAfterRequest();

@@ -7,6 +7,7 @@
 #include "app/win32/memo_accessible.h"
 #include "app/win32/memo_automation.h"
 #include "app/win32/uia_core.h"
+#include "transcript/wrap.h"
 
 namespace {
 
@@ -517,33 +518,36 @@ void TMemo::ShowContextMenu(LPARAM lParam) {
     DestroyMenu(menu);
 }
 
-void TMemo::PaintRow(HDC dc, const TRowSpan& row, const std::u16string& shown, int y) {
-    const TTranscriptText& text = model_.Text();
+void TMemo::PaintRow(HDC dc, const TRowSpan& row, std::u16string_view drawn, int y) {
     const RECT area = TextArea();
-    const size_t start = text.LineStart(row.line);
+    const size_t start = model_.Text().LineStart(row.line);
     // The selected part of the row, in offsets of the line; a selected line end shows as a
     // space-wide mark after the last row.
     const size_t from = std::clamp(model_.SelectionStart(), start + row.begin, start + row.end);
     const size_t to = std::clamp(model_.SelectionEnd(), start + row.begin, start + row.end);
-    const std::wstring drawn = TGdiRowMeasure::Drawn(shown, row.begin, row.end);
+    const auto part = [&](size_t begin, size_t end) {
+        return std::wstring(drawn.begin() + static_cast<std::ptrdiff_t>(begin),
+                            drawn.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+    const std::wstring whole = part(row.begin, row.end);
     const int height = measure_.RowHeight();
-    ExtTextOutW(dc, area.left, y, 0, nullptr, drawn.c_str(), static_cast<UINT>(drawn.size()),
+    ExtTextOutW(dc, area.left, y, 0, nullptr, whole.c_str(), static_cast<UINT>(whole.size()),
                 nullptr);
     const bool endSelected = row.last && model_.SelectionStart() <= start + row.end &&
                              model_.SelectionEnd() > start + row.end;
     if (from == to && !endSelected) {
         return;
     }
-    const int left = area.left + measure_.Extent(shown, row.begin, from - start - row.begin);
-    const int right = area.left + measure_.Extent(shown, row.begin, to - start - row.begin);
+    const int left = area.left + measure_.Extent(drawn.substr(row.begin, from - start - row.begin));
+    const int right = area.left + measure_.Extent(drawn.substr(row.begin, to - start - row.begin));
     const COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     const COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
     const int oldMode = SetBkMode(dc, OPAQUE);
     if (from < to) {
-        const std::wstring part = TGdiRowMeasure::Drawn(shown, from - start, to - start);
+        const std::wstring selected = part(from - start, to - start);
         RECT box{left, y, right, y + height};
-        ExtTextOutW(dc, left, y, ETO_OPAQUE, &box, part.c_str(), static_cast<UINT>(part.size()),
-                    nullptr);
+        ExtTextOutW(dc, left, y, ETO_OPAQUE, &box, selected.c_str(),
+                    static_cast<UINT>(selected.size()), nullptr);
     }
     if (endSelected) {
         SIZE space{};
@@ -572,16 +576,16 @@ void TMemo::Paint() {
     const TTranscriptText& text = model_.Text();
     const int height = measure_.RowHeight();
     const size_t rows = model_.RowCount();
-    std::u16string shown;
-    size_t shownLine = SIZE_MAX;
+    std::u16string drawn;
+    size_t drawnLine = SIZE_MAX;
     int y = area.top;
     for (size_t row = top_; row < rows && y < client.bottom; ++row, y += height) {
         const TRowSpan span = model_.Row(row);
-        if (span.line != shownLine) {
-            shown = text.ShownLine(span.line);
-            shownLine = span.line;
+        if (span.line != drawnLine) {
+            drawn = DrawnText(text.ShownLine(span.line));
+            drawnLine = span.line;
         }
-        PaintRow(dc, span, shown, y);
+        PaintRow(dc, span, drawn, y);
     }
     if (GetFocus() == window_ && !(SendMessageW(window_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
         RECT mark = client;

@@ -1,6 +1,6 @@
 #pragma once
 // The transcript: a read-only, wrapping text view of its own on the transcript model
-// (transcript/), which keeps the bytes, the rows and the selection. The view measures rows with
+// (transcript/), which keeps the bytes, the rows and the selection. The view measures runs with
 // GDI, draws the rows in view, and forwards the mouse, the wheel and the keys. The system's EDIT
 // re-lays out its whole text at every addition: under Wine a block took 60 ms at 1 MB and
 // 160 ms at 2 MB, and growing, while a download brings a block every half second. Here adding
@@ -89,7 +89,7 @@ private:
     void OnButtonDown(POINT at, bool shift);
     void OnDoubleClick(POINT at);
     void Paint();
-    void PaintRow(HDC dc, const TRowSpan& row, const std::u16string& shown, int y);
+    void PaintRow(HDC dc, const TRowSpan& row, std::u16string_view drawn, int y);
     void ScheduleRangeUpdate();
     void ScheduleRangeUpdateAfterRequest();
     bool UpdatePending() const { return updatePosted_ || updateTimerSet_ || waitingForRequest_; }

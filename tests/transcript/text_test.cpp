@@ -48,7 +48,7 @@ TEST(TranscriptRows, AddingMeasuresNothingAndTheRowsComeWhenAskedFor) {
     x.t.Add("one");
     x.t.Add(std::string(25, 'x'));  // three rows of ten
     x.t.Add("two");
-    EXPECT_EQ(x.measure.linesMeasured, 0u);
+    EXPECT_EQ(x.measure.runsMeasured, 0u);
     EXPECT_FALSE(x.t.RowsMeasured());
     EXPECT_EQ(x.t.EstimatedRowCount(), 3u) << "one row a line until measured";
     EXPECT_EQ(x.t.RowCount(), 5u);
@@ -80,8 +80,8 @@ TEST(TranscriptRows, EveryRowOfEveryLineIsReachedOnceAndInOrder) {
             break;
     }
     EXPECT_EQ(next, x.t.Length());
-    EXPECT_EQ(x.t.RowBounds(6), TRange(6, 12)) << "\"words \" with its space";
-    EXPECT_EQ(x.t.RowBounds(12), TRange(12, 22)) << "\"that wrap \"";
+    EXPECT_EQ(x.t.RowBounds(6), TRange(6, 17)) << "\"words that \" with its space";
+    EXPECT_EQ(x.t.RowBounds(17), TRange(17, 25)) << "\"wrap at \"";
     EXPECT_EQ(x.t.PositionAtRow(x.t.RowCount(), 0), x.t.Length());
 }
 
