@@ -48,6 +48,9 @@ public:
     const TTranscriptText& Text() const { return text_; }
     size_t Length() const { return text_.Length(); }
     std::u16string Shown(size_t from, size_t to) const { return text_.Shown(from, to); }
+    // What "Copy all" takes: the text as the box holds it, every line with its line end, the
+    // last one too. "Save" writes Text().Bytes(), the same lines with their CR LF.
+    std::u16string AllText() const { return Shown(0, Length()); }
 
     // Rows. The shell calls Remeasure when its font or width changes.
     void Remeasure() { rows_.Clear(); }

@@ -105,7 +105,7 @@ void TMemo::Clear() {
 }
 
 QString TMemo::toPlainText() const {
-    return model_.Length() == 0 ? QString() : ToQString(model_.Shown(0, model_.Length() - 1));
+    return ToQString(model_.AllText());
 }
 
 int TMemo::FirstVisibleLine() const {

@@ -40,7 +40,7 @@ public:
     // The lines as shown, split at CR LF.
     size_t LineCount() const { return model_.Text().LineCount(); }
     std::string_view Line(size_t index) const { return model_.Text().Line(index); }
-    // Everything as shown, the lines joined by '\n'; what "Copy all" puts on the clipboard.
+    // Everything as shown, each line ended by '\n'; what "Copy all" puts on the clipboard.
     QString toPlainText() const;
     const TTranscript& Transcript() const override { return model_; }
     int FirstVisibleLine() const;

@@ -135,7 +135,7 @@ void TMemo::Clear() {
 }
 
 std::wstring TMemo::ShownText() const {
-    return WithCrLf(model_.Shown(0, model_.Length()));
+    return WithCrLf(model_.AllText());
 }
 
 std::wstring TMemo::SelectedText() const {

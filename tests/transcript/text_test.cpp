@@ -43,6 +43,20 @@ TEST(TranscriptText, PositionsCountTheShownUnitsNotTheBytes) {
     EXPECT_EQ(x.t.Shown(3, 7), u"\u00E9\n\U0001F6F0");
 }
 
+// "Copy all" takes the text as the box holds it and "Save" writes the bytes: both every line
+// with its end, the last one too. Save adds one more CR LF of its own.
+TEST(TranscriptText, CopyAllAndSaveTakeEveryLineWithItsEnd) {
+    TTestTranscript x;
+    EXPECT_EQ(x.t.AllText(), u"");
+    EXPECT_EQ(x.t.Text().Bytes(), "");
+    x.t.Add("A");
+    x.t.Add("caf\xC3\xA9\r\n");
+    EXPECT_EQ(x.t.AllText(), u"A\ncaf\u00E9\n\n");
+    EXPECT_EQ(x.t.Text().Bytes(), "A\r\ncaf\xC3\xA9\r\n\r\n");
+    x.t.Select(1, 1);
+    EXPECT_EQ(x.t.AllText(), u"A\ncaf\u00E9\n\n") << "whatever is selected";
+}
+
 TEST(TranscriptRows, AddingMeasuresNothingAndTheRowsComeWhenAskedFor) {
     TTestTranscript x;
     x.t.Add("one");
