@@ -220,6 +220,12 @@ bool TTranscript::SelectWordAt(size_t position) {
     return Select(word.first, word.second);
 }
 
+bool TTranscript::DoubleClickAt(size_t position) {
+    if (position >= Length() || position >= text_.LineEnd(text_.LineAt(position)))
+        return false;
+    return SelectWordAt(position);
+}
+
 bool TTranscript::SelectLineAt(size_t position) {
     if (text_.LineCount() == 0)
         return false;

@@ -90,6 +90,8 @@ public:
     bool Press(size_t position, bool extend);
     bool DragTo(size_t position) { return Select(anchor_, position); }
     bool SelectWordAt(size_t position);
+    // A double click selects the word under it; on a line end, or past the text, nothing.
+    bool DoubleClickAt(size_t position);
     bool SelectLineAt(size_t position);
 
     // The word, or the run of spaces or the punctuation mark, that holds `position`.

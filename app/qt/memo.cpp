@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/qt/memo_accessible.h"
+#include "transcript/scrolling.h"
 #include "transcript/wrap.h"
 
 namespace {
@@ -46,6 +47,7 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     afterRequest_.setSingleShot(true);
     afterRequest_.setInterval(kAfterRequestMs);
     connect(&afterRequest_, &QTimer::timeout, this, [this] { UpdateScrollRange(); });
+    clock_.start();
     Relayout();
 }
 
@@ -128,8 +130,8 @@ int TMemo::TextWidth() const {
 // at the bottom stays at the bottom.
 void TMemo::Relayout() {
     QScrollBar* bar = verticalScrollBar();
-    const bool atBottom = bar->value() >= bar->maximum();
-    const size_t top = model_.LineAtRow(static_cast<size_t>(bar->value()));
+    const bool atBottom = AtEnd(TopRow(), static_cast<size_t>(bar->maximum()));
+    const size_t top = model_.LineAtRow(TopRow());
     if (measure_.Reset(font(), TextWidth())) {
         model_.Remeasure();
         UpdateScrollRange();
@@ -163,13 +165,13 @@ void TMemo::UpdateScrollRange() {
     afterRequest_.stop();
     TellAdditions();
     QScrollBar* bar = verticalScrollBar();
-    const bool atBottom = bar->value() >= bar->maximum();
+    const size_t top = TopRow();
+    const bool atBottom = AtEnd(top, static_cast<size_t>(bar->maximum()));
     const size_t rowsInView = static_cast<size_t>(RowsInView());
-    const size_t rows = model_.RowCount();
-    bar->setRange(0, ToInt(rows > rowsInView ? rows - rowsInView : 0));
+    const size_t lowest = LowestTop(model_.RowCount(), rowsInView);
+    bar->setRange(0, ToInt(lowest));
     bar->setPageStep(ToInt(rowsInView));
-    if (atBottom)
-        bar->setValue(bar->maximum());
+    bar->setValue(ToInt(TopAfterChange(top, atBottom, lowest)));
     viewport()->update();
 }
 
@@ -196,15 +198,10 @@ QRect TMemo::CharacterRect(size_t position) const {
 void TMemo::EnsureVisible(size_t position) {
     if (RangeUpdatePending())
         UpdateScrollRange();
-    QScrollBar* bar = verticalScrollBar();
     const bool upstream = position == model_.Position() && model_.Upstream();
     const size_t row = model_.RowNumberOf(position, upstream);
-    const size_t first = static_cast<size_t>(bar->value());
-    const size_t rowsInView = static_cast<size_t>(RowsInView());
-    if (row < first)
-        bar->setValue(ToInt(row));
-    else if (row >= first + rowsInView)
-        bar->setValue(ToInt(row - rowsInView + 1));
+    verticalScrollBar()->setValue(
+        ToInt(TopShowing(row, TopRow(), static_cast<size_t>(RowsInView()))));
 }
 
 void TMemo::Select(size_t anchor, size_t position) {
@@ -365,12 +362,7 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const size_t at = PositionAt(event->position());
-    const bool tripleClick =
-        sinceDoubleClick_.isValid() &&
-        !sinceDoubleClick_.hasExpired(QApplication::doubleClickInterval()) &&
-        (event->pos() - doubleClickAt_).manhattanLength() < QApplication::startDragDistance();
-    sinceDoubleClick_.invalidate();
-    if (tripleClick) {
+    if (tripleClick_.Press(clock_.elapsed(), event->pos().x(), event->pos().y(), ClickLimits())) {
         Changed(model_.SelectLineAt(at));
         OfferPrimarySelection();
         return;
@@ -405,13 +397,14 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     dragging_ = false;
-    const size_t at = PositionAt(event->position());
-    if (at < model_.Text().LineEnd(model_.Text().LineAt(at))) {
-        Changed(model_.SelectWordAt(at));
-        OfferPrimarySelection();
-    }
-    sinceDoubleClick_.start();
-    doubleClickAt_ = event->pos();
+    Changed(model_.DoubleClickAt(PositionAt(event->position())));
+    OfferPrimarySelection();
+    tripleClick_.DoubleClicked(clock_.elapsed(), event->pos().x(), event->pos().y());
+}
+
+TClickLimits TMemo::ClickLimits() {
+    const long slop = QApplication::startDragDistance();
+    return {QApplication::doubleClickInterval(), slop, slop};
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {

@@ -10,7 +10,7 @@
 #include <QAccessibleEvent>
 #include <QElapsedTimer>
 #include <QPainter>
-#include <QPoint>
+#include <QScrollBar>
 #include <QTimer>
 #include <cstddef>
 #include <string>
@@ -20,6 +20,7 @@
 
 #include "app/qt/memo_rows.h"
 #include "app/qt/memo_view.h"
+#include "transcript/clicks.h"
 #include "transcript/transcript.h"
 #include "transcript/utf8_or_latin1.h"
 
@@ -83,6 +84,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    size_t TopRow() const { return static_cast<size_t>(verticalScrollBar()->value()); }
+    static TClickLimits ClickLimits();
     int Pitch() const;
     int RowsInView() const;
     int TextWidth() const;
@@ -108,7 +111,6 @@ private:
     QTimer afterRequest_;
     // Additions a screen reader has yet to be told of, as [start, end) in shown positions.
     std::vector<std::pair<size_t, size_t>> untold_;
-    // A press soon after a double-click, near it, selects the whole line.
-    QElapsedTimer sinceDoubleClick_;
-    QPoint doubleClickAt_;
+    QElapsedTimer clock_;  // for the time between clicks
+    TTripleClick tripleClick_;
 };

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 
 #include "app/win32/memo_accessible.h"
 #include "app/win32/memo_automation.h"
 #include "app/win32/uia_core.h"
+#include "transcript/scrolling.h"
 #include "transcript/wrap.h"
 
 namespace {
@@ -248,8 +248,7 @@ void TMemo::Remeasure() {
 }
 
 size_t TMemo::MaxTop() const {
-    const size_t rows = model_.RowCount();
-    return rows > rowsInView_ ? rows - rowsInView_ : 0;
+    return LowestTop(model_.RowCount(), rowsInView_);
 }
 
 // The last row may come up to the bottom of the view and no further. The view follows the end
@@ -261,12 +260,10 @@ void TMemo::UpdateScrollRange() {
         KillTimer(window_, kRangeTimer);
         updateTimerSet_ = false;
     }
-    const bool atEnd = top_ >= lastMaxTop_;
+    const bool atEnd = AtEnd(top_, lastMaxTop_);
     Remeasure();
     const size_t maxTop = MaxTop();
-    if (atEnd || top_ > maxTop) {
-        top_ = maxTop;
-    }
+    top_ = TopAfterChange(top_, atEnd, maxTop);
     lastMaxTop_ = maxTop;
     SCROLLINFO bar{};
     bar.cbSize = sizeof bar;
@@ -333,11 +330,7 @@ void TMemo::EnsureVisible(size_t position) {
     }
     const bool upstream = position == model_.Position() && model_.Upstream();
     const size_t row = model_.RowNumberOf(position, upstream);
-    if (row < top_) {
-        ScrollTo(static_cast<long long>(row));
-    } else if (row >= top_ + rowsInView_) {
-        ScrollTo(static_cast<long long>(row - rowsInView_ + 1));
-    }
+    ScrollTo(static_cast<long long>(TopShowing(row, top_, rowsInView_)));
 }
 
 void TMemo::OnScroll(int request) {
@@ -771,12 +764,9 @@ void TMemo::OnButtonDown(POINT at, bool shift) {
     SetFocus(window_);
     SetCapture(window_);
     const size_t position = PositionAt(at);
-    const bool tripleClick =
-        GetTickCount64() - doubleClickTime_ <= GetDoubleClickTime() &&
-        std::abs(at.x - doubleClickAt_.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-        std::abs(at.y - doubleClickAt_.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-    doubleClickTime_ = 0;
-    if (tripleClick) {
+    const TClickLimits limits{GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK) / 2,
+                              GetSystemMetrics(SM_CYDOUBLECLK) / 2};
+    if (tripleClick_.Press(static_cast<long long>(GetTickCount64()), at.x, at.y, limits)) {
         Changed(model_.SelectLineAt(position));
         return;
     }
@@ -785,12 +775,8 @@ void TMemo::OnButtonDown(POINT at, bool shift) {
 }
 
 void TMemo::OnDoubleClick(POINT at) {
-    const size_t position = PositionAt(at);
-    if (position < model_.Text().LineEnd(model_.Text().LineAt(position))) {
-        Changed(model_.SelectWordAt(position));
-    }
-    doubleClickTime_ = GetTickCount64();
-    doubleClickAt_ = at;
+    Changed(model_.DoubleClickAt(PositionAt(at)));
+    tripleClick_.DoubleClicked(static_cast<long long>(GetTickCount64()), at.x, at.y);
 }
 
 std::optional<LRESULT> TMemo::OnGetObject(WPARAM wParam, LPARAM lParam) {

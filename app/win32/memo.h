@@ -22,6 +22,7 @@
 #include "app/win32/gdi_row_measure.h"
 #include "app/win32/memo_view.h"
 #include "app/win32/readable_text.h"
+#include "transcript/clicks.h"
 #include "transcript/transcript.h"
 #include "transcript/wheel.h"
 
@@ -126,9 +127,7 @@ private:
     bool barTimerSet_ = false;
     SCROLLBARINFO barDrawn_{};
     bool dragging_ = false;
-    // A press soon after a double-click, near it, selects the whole line.
-    ULONGLONG doubleClickTime_ = 0;
-    POINT doubleClickAt_{};
+    TTripleClick tripleClick_;
     // Made when a screen reader first asks; from then on, additions are told.
     TMemoAccessible* accessible_ = nullptr;
     TMemoAutomation* automation_ = nullptr;
