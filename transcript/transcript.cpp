@@ -47,29 +47,48 @@ void TTranscript::Add(std::string_view line) {
 
 void TTranscript::Clear() {
     text_.Clear();
-    rows_.Clear();
+    rows_ = TRowIndex();
     anchor_ = position_ = 0;
     upstream_ = false;
 }
 
 size_t TTranscript::RowCount() const {
-    MeasureRows();
+    rows_.Follow(text_);
     return rows_.RowCount(text_);
 }
 
 size_t TTranscript::RowStart(size_t line) const {
-    MeasureRows();
+    rows_.Follow(text_);
     return rows_.RowStart(line);
 }
 
 size_t TTranscript::LineAtRow(size_t row) const {
-    MeasureRows();
+    rows_.Follow(text_);
     return rows_.LineAtRow(row, text_.LineCount());
 }
 
-std::vector<size_t> TTranscript::RowBreaksOf(const std::u16string& shown) const {
+void TTranscript::MeasureRowsFrom(size_t row, size_t rows) const {
+    size_t covered = 0;
+    for (size_t line = LineAtRow(row); line < text_.LineCount() && covered < rows; ++line) {
+        rows_.Measure(text_, line, measure_);
+        covered += rows_.RowStart(line + 1) - rows_.RowStart(line);
+    }
+}
+
+void TTranscript::MeasureLastRows(size_t rows) const {
+    rows_.Follow(text_);
+    size_t covered = 0;
+    for (size_t line = text_.LineCount(); line > 0 && covered < rows; --line) {
+        rows_.Measure(text_, line - 1, measure_);
+        covered += rows_.RowStart(line) - rows_.RowStart(line - 1);
+    }
+}
+
+std::vector<size_t> TTranscript::RowBreaksOf(size_t line, const std::u16string& shown) const {
     std::vector<size_t> breaks{0};
     WrapRows(DrawnText(shown), measure_, breaks);
+    rows_.Follow(text_);
+    rows_.Record(line, breaks.size() - 1);
     return breaks;
 }
 
@@ -89,7 +108,7 @@ TRowSpan TTranscript::RowOf(size_t position, bool upstream) const {
         return {};
     const size_t line = text_.LineAt(position);
     const std::u16string shown = text_.ShownLine(line);
-    const std::vector<size_t> breaks = RowBreaksOf(shown);
+    const std::vector<size_t> breaks = RowBreaksOf(line, shown);
     const size_t offset = std::min(position - text_.LineStart(line), shown.size());
     size_t row = static_cast<size_t>(std::upper_bound(breaks.begin(), breaks.end(), offset) -
                                      breaks.begin()) -
@@ -110,7 +129,7 @@ TRowSpan TTranscript::Row(size_t row) const {
     row = std::min(row, RowCount() - 1);
     const size_t line = LineAtRow(row);
     const std::u16string shown = text_.ShownLine(line);
-    const std::vector<size_t> breaks = RowBreaksOf(shown);
+    const std::vector<size_t> breaks = RowBreaksOf(line, shown);
     return SpanOf(line, std::min(row - RowStart(line), breaks.size() - 1), breaks, shown.size());
 }
 

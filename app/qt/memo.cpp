@@ -28,6 +28,9 @@ constexpr size_t kLargestRemovalReported = 1 << 20;
 // after the write kept the kernel's pty worker, woken onto the same core, from passing the
 // request on for up to a millisecond. A block comes at most every 50 ms.
 constexpr int kAfterRequestMs = 10;
+// Lines out of view are measured once no line has come for this long, so many at a time.
+constexpr int kIdleMs = 500;
+constexpr size_t kIdleLines = 4000;
 
 int ToInt(size_t value) {
     return static_cast<int>(std::min<size_t>(value, INT_MAX));
@@ -48,6 +51,8 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     afterRequest_.setInterval(kAfterRequestMs);
     connect(&afterRequest_, &QTimer::timeout, this, [this] { UpdateScrollRange(); });
     clock_.start();
+    idle_.setSingleShot(true);
+    connect(&idle_, &QTimer::timeout, this, [this] { MeasureAtIdle(); });
     Relayout();
 }
 
@@ -168,10 +173,34 @@ void TMemo::UpdateScrollRange() {
     const size_t top = TopRow();
     const bool atBottom = AtEnd(top, static_cast<size_t>(bar->maximum()));
     const size_t rowsInView = static_cast<size_t>(RowsInView());
+    // What the view shows and a page more; the rest waits for the window to be idle.
+    if (atBottom)
+        model_.MeasureLastRows(2 * rowsInView);
+    else
+        model_.MeasureRowsFrom(top, 2 * rowsInView);
     const size_t lowest = LowestTop(model_.RowCount(), rowsInView);
     bar->setRange(0, ToInt(lowest));
     bar->setPageStep(ToInt(rowsInView));
     bar->setValue(ToInt(TopAfterChange(top, atBottom, lowest)));
+    if (!model_.RowsMeasured())
+        idle_.start(kIdleMs);
+    viewport()->update();
+}
+
+// Lines above the top may take more rows once measured: the line at the top stays there, and a
+// view at the end stays at the end.
+void TMemo::MeasureAtIdle() {
+    QScrollBar* bar = verticalScrollBar();
+    const size_t top = TopRow();
+    const bool atBottom = AtEnd(top, static_cast<size_t>(bar->maximum()));
+    const size_t topLine = model_.LineAtRow(top);
+    const size_t intoLine = top - model_.RowStart(topLine);
+    const bool more = model_.MeasureSomeRows(kIdleLines);
+    const size_t lowest = LowestTop(model_.RowCount(), static_cast<size_t>(RowsInView()));
+    bar->setRange(0, ToInt(lowest));
+    bar->setValue(ToInt(atBottom ? lowest : std::min(model_.RowStart(topLine) + intoLine, lowest)));
+    if (more)
+        idle_.start(0);
     viewport()->update();
 }
 
@@ -274,12 +303,11 @@ void TMemo::paintEvent(QPaintEvent*) {
     painter.setFont(measure_.Font());
     const int pitch = Pitch();
     const int bottom = viewport()->height();
-    const size_t rows = model_.RowCount();
     std::u16string drawn;
     size_t drawnLine = SIZE_MAX;
     int y = kTop;
-    for (size_t row = static_cast<size_t>(verticalScrollBar()->value()); row < rows && y < bottom;
-         ++row, y += pitch) {
+    // Each line is measured as it is reached, which may add rows after it.
+    for (size_t row = TopRow(); row < model_.RowCount() && y < bottom; ++row, y += pitch) {
         const TRowSpan span = model_.Row(row);
         if (span.line != drawnLine) {
             drawn = DrawnText(model_.Text().ShownLine(span.line));

@@ -3,8 +3,10 @@
 // keeps the bytes, the rows and the selection. The box measures runs of text in its font, draws
 // the rows in view, forwards the mouse and the keys, and shows itself to screen readers as a
 // read-only text (app/qt/memo_accessible.h). Adding lays nothing out and tells no screen reader:
-// rows are measured, and additions told, when the event loop is next idle (10 ms later for the
-// lines of a reply, once its request is out), or at paint.
+// additions are told, and the rows in view measured, when the event loop is next idle (10 ms
+// later for the lines of a reply, once its request is out), or at paint. The other lines count
+// one row each on the scroll bar until no line has come for half a second; then they are
+// measured a few thousand at a time.
 
 #include <QAbstractScrollArea>
 #include <QAccessibleEvent>
@@ -97,6 +99,7 @@ private:
     bool RangeUpdatePending() const { return rangeUpdatePosted_ || afterRequest_.isActive(); }
     void TellAdditions();
     void UpdateScrollRange();
+    void MeasureAtIdle();
     bool MoveSelection(QKeyEvent* event);
     bool Scroll(QKeyEvent* event);
     void SelectionChanged();
@@ -109,6 +112,7 @@ private:
     bool dragging_ = false;
     bool rangeUpdatePosted_ = false;
     QTimer afterRequest_;
+    QTimer idle_;
     // Additions a screen reader has yet to be told of, as [start, end) in shown positions.
     std::vector<std::pair<size_t, size_t>> untold_;
     QElapsedTimer clock_;  // for the time between clicks

@@ -262,6 +262,7 @@ void TMemo::UpdateScrollRange() {
     }
     const bool atEnd = AtEnd(top_, lastMaxTop_);
     Remeasure();
+    model_.MeasureRows();
     const size_t maxTop = MaxTop();
     top_ = TopAfterChange(top_, atEnd, maxTop);
     lastMaxTop_ = maxTop;

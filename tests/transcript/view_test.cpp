@@ -53,6 +53,7 @@ TEST(Scrolling, ARowIsBroughtIntoViewByScrollingAsLittleAsShowsIt) {
     x.t.Add("short");
     x.t.Add(std::string(25, 'x'));  // rows 1 to 3
     x.t.Add("end");
+    x.t.MeasureRows();
     EXPECT_EQ(TopShowing(x.t.RowNumberOf(x.t.Length() - 1), 0, 2), 3u);
 }
 

@@ -49,6 +49,7 @@ TEST(Wrap, EachLineOfABlockWrapsOnItsOwn) {
     TTestTranscript x;
     x.t.Add("words that wrap\r\n\r\n" + std::string(25, 'x') + "\r\nend");
     ASSERT_EQ(x.t.Text().LineCount(), 4u);
+    x.t.MeasureRows();
     EXPECT_EQ(x.t.RowCount(), 2u + 1u + 3u + 1u);
     const size_t empty = x.t.Text().LineStart(1);
     EXPECT_EQ(x.t.RowBounds(0), TRange(0, 11));
