@@ -24,6 +24,10 @@ constexpr UINT kBarRedrawMs = 100;
 // back by up to a millisecond. A block comes at most every 50 ms.
 constexpr UINT_PTR kRangeTimer = 2;
 constexpr UINT kAfterRequestMs = USER_TIMER_MINIMUM;
+// Lines out of view are measured once no line has come for this long, so many at a time.
+constexpr UINT_PTR kIdleTimer = 3;
+constexpr UINT kIdleMs = 500;
+constexpr size_t kIdleLines = 4000;
 constexpr int kTextMargin = 4;
 constexpr UINT_PTR kCopyCommand = 1;
 constexpr UINT_PTR kCopyAllCommand = 2;
@@ -262,9 +266,43 @@ void TMemo::UpdateScrollRange() {
     }
     const bool atEnd = AtEnd(top_, lastMaxTop_);
     Remeasure();
-    model_.MeasureRows();
+    // What the view shows and a page more; the rest waits for the view to be idle.
+    if (atEnd) {
+        model_.MeasureLastRows(2 * rowsInView_);
+    } else {
+        model_.MeasureRowsFrom(top_, 2 * rowsInView_);
+    }
+    SetRange(TopAfterChange(top_, atEnd, MaxTop()));
+    if (!model_.RowsMeasured()) {
+        SetTimer(window_, kIdleTimer, kIdleMs, nullptr);
+    }
+    if ((accessible_ || automation_) && toldLength_ != model_.Length()) {
+        toldLength_ = model_.Length();
+        if (accessible_) {
+            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+        }
+        RaiseAutomationEvent(uia::kTextChanged);
+    }
+}
+
+// Lines above the top may take more rows once measured: the line at the top stays there, and a
+// view at the end stays at the end.
+void TMemo::MeasureAtIdle() {
+    KillTimer(window_, kIdleTimer);
+    const bool atEnd = AtEnd(top_, lastMaxTop_);
+    const size_t topLine = model_.LineAtRow(top_);
+    const size_t intoLine = top_ - std::min(top_, model_.RowStart(topLine));
+    const bool more = model_.MeasureSomeRows(kIdleLines);
     const size_t maxTop = MaxTop();
-    top_ = TopAfterChange(top_, atEnd, maxTop);
+    SetRange(atEnd ? maxTop : std::min(model_.RowStart(topLine) + intoLine, maxTop));
+    if (more) {
+        SetTimer(window_, kIdleTimer, USER_TIMER_MINIMUM, nullptr);
+    }
+}
+
+void TMemo::SetRange(size_t top) {
+    const size_t maxTop = MaxTop();
+    top_ = std::min(top, maxTop);
     lastMaxTop_ = maxTop;
     SCROLLINFO bar{};
     bar.cbSize = sizeof bar;
@@ -280,13 +318,6 @@ void TMemo::UpdateScrollRange() {
         }
     }
     InvalidateRect(window_, nullptr, FALSE);
-    if ((accessible_ || automation_) && toldLength_ != model_.Length()) {
-        toldLength_ = model_.Length();
-        if (accessible_) {
-            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
-        }
-        RaiseAutomationEvent(uia::kTextChanged);
-    }
 }
 
 SCROLLBARINFO TMemo::BarAsDrawnNow() const {
@@ -465,8 +496,8 @@ std::vector<RECT> TMemo::ScreenBoxes(size_t begin, size_t end) const {
     const RECT area = TextArea();
     const TTranscriptText& text = model_.Text();
     const int height = measure_.RowHeight();
-    const size_t rows = model_.RowCount();
-    for (size_t row = top_; row < rows && row < top_ + rowsInView_; ++row) {
+    // Each line is measured as it is reached, which may add rows after it.
+    for (size_t row = top_; row < model_.RowCount() && row < top_ + rowsInView_; ++row) {
         const TRowSpan span = model_.Row(row);
         const size_t start = text.LineStart(span.line);
         const size_t from = std::max(begin, start + span.begin);
@@ -569,11 +600,10 @@ void TMemo::Paint() {
     const RECT area = TextArea();
     const TTranscriptText& text = model_.Text();
     const int height = measure_.RowHeight();
-    const size_t rows = model_.RowCount();
     std::u16string drawn;
     size_t drawnLine = SIZE_MAX;
     int y = area.top;
-    for (size_t row = top_; row < rows && y < client.bottom; ++row, y += height) {
+    for (size_t row = top_; row < model_.RowCount() && y < client.bottom; ++row, y += height) {
         const TRowSpan span = model_.Row(row);
         if (span.line != drawnLine) {
             drawn = DrawnText(text.ShownLine(span.line));
@@ -656,6 +686,10 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 std::optional<LRESULT> TMemo::OnUpdateMessage(UINT message, WPARAM wParam) {
     if (message == kRangeUpdateMessage || wParam == kRangeTimer) {
         UpdateScrollRange();
+        return 0;
+    }
+    if (wParam == kIdleTimer) {
+        MeasureAtIdle();
         return 0;
     }
     if (wParam == kBarTimer) {

@@ -4,7 +4,8 @@
 // GDI, draws the rows in view, and forwards the mouse, the wheel and the keys. The system's EDIT
 // re-lays out its whole text at every addition: under Wine a block took 60 ms at 1 MB and
 // 160 ms at 2 MB, and growing, while a download brings a block every half second. Here adding
-// measures nothing; rows are measured when the posted range update comes, after the reply.
+// measures nothing; the rows in view are measured when the posted range update comes, after the
+// reply, and the others once no line has come for half a second.
 //
 // WM_GETTEXT answers with the text as shown, lines ended by CR LF, so it reads like an EDIT from
 // outside; WM_GETTEXTLENGTH answers from the model's counts. Screen readers get an MSAA object
@@ -95,6 +96,9 @@ private:
     void ScheduleRangeUpdateAfterRequest();
     bool UpdatePending() const { return updatePosted_ || updateTimerSet_ || waitingForRequest_; }
     void UpdateScrollRange();
+    void MeasureAtIdle();
+    // Sets the bar's range from the rows and the top row, at most the lowest.
+    void SetRange(size_t top);
     void RedrawBar();
     // The bar as last drawn: its box, thumb and states.
     SCROLLBARINFO BarAsDrawnNow() const;
