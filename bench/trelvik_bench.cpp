@@ -317,6 +317,7 @@ void HostCost(Bench& bench, TRecordShape shape, const char* where) {
     Report("CPU time per block" + at, blocks > 0 ? cpuMs / blocks : 0, 3, " ms");
     if (shape != TRecordShape::Fitting) {
         const TTranscript& t = bench.form->Memo1->Transcript();
+        t.MeasureRows();  // the lines out of view wait for the window to be idle
         Report("screen rows per transcript line" + at,
                static_cast<double>(t.RowCount()) / std::max<size_t>(1, t.Text().LineCount()), 2,
                "");

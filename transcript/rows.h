@@ -1,46 +1,34 @@
 #pragma once
-// Where the transcript's lines wrap, from a measuring callback the shell gives: the rows that
-// each shown line takes at the view's width, so that a view can scroll by rows and reach every
-// row of a line longer than itself. Lines are measured when a row is asked for, never as they
-// are added; until then each counts as one row, which is what a scroll bar may show meanwhile.
+// The rows that each shown line of the transcript takes at the view's width, so that a view can
+// scroll by rows and reach every row of a line longer than itself. Where a line wraps is the
+// model's rule (transcript/wrap.h); the shell only says how wide a run of text is. Lines are
+// measured when a row of theirs is asked for, when the view shows them, or when the window is
+// idle, never as they are added; until then each counts as one row, which is what a scroll bar
+// shows meanwhile.
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
+#include "transcript/row_measure.h"
 #include "transcript/sparse_sum.h"
 #include "transcript/text.h"
 
-// One row of one line: its place in the line's shown text, [begin, end), without the '\n'.
-struct TRowSpan {
-    size_t line = 0;
-    size_t row = 0;  // within the line
-    size_t begin = 0;
-    size_t end = 0;
-    bool last = true;  // the line's last row
-};
-
-// The shell's measure, at its font and width.
-class IRowMeasure {
-public:
-    virtual ~IRowMeasure() = default;
-    // Appends where the second and later rows of `shown` begin; nothing when it fits one row.
-    // `bytes` is the same line as stored, for a quick look at plain text.
-    virtual void RowBreaks(std::string_view bytes, std::u16string_view shown,
-                           std::vector<size_t>& breaks) const = 0;
-    // How far from the row's left edge `offset` of `shown` sits, in the shell's units.
-    virtual double X(std::u16string_view shown, const TRowSpan& row, size_t offset) const = 0;
-    // The offset in [row.begin, row.end] nearest to `x`.
-    virtual size_t OffsetAt(std::u16string_view shown, const TRowSpan& row, double x) const = 0;
-};
-
 class TRowIndex {
 public:
-    // Measures the lines not yet measured.
-    void Extend(const TTranscriptText& text, const IRowMeasure& measure);
+    // Lines added to `text` since are counted, one row each until measured.
+    void Follow(const TTranscriptText& text);
+    // Records how many rows beyond its first `line` takes; once per line.
+    void Record(size_t line, size_t extraRows);
+    // Measures `line` if it is not measured yet.
+    void Measure(const TTranscriptText& text, size_t line, const IRowMeasure& measure);
+    // Measures up to `count` lines not measured yet, from the first; true while any are left.
+    bool MeasureSome(const TTranscriptText& text, const IRowMeasure& measure, size_t count);
     // Forgets every line's rows: the font or the width has changed.
     void Clear();
-    bool Complete(const TTranscriptText& text) const { return measured_ == text.LineCount(); }
+    bool Measured(size_t line) const { return line < measured_.size() && measured_[line]; }
+    bool Complete(const TTranscriptText& text) const { return measuredCount_ == text.LineCount(); }
 
     // Lines not yet measured count as one row each.
     size_t RowStart(size_t line) const;
@@ -49,6 +37,10 @@ public:
     size_t LineAtRow(size_t row, size_t lines) const;
 
 private:
-    TSparseSum extra_;  // rows beyond the first, per line
-    size_t measured_ = 0;
+    // Extra rows, summed over lines in a Fenwick tree: any line's count can be set in any
+    // order, as the lines in view are measured before those above them.
+    std::vector<uint32_t> tree_;  // tree_[i - 1] covers lines (i - lowbit(i), i]
+    std::vector<bool> measured_;
+    size_t measuredCount_ = 0;
+    size_t firstUnmeasured_ = 0;
 };

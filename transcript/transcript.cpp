@@ -2,6 +2,8 @@
 
 #include <tuple>
 
+#include "transcript/wrap.h"
+
 namespace {
 
 bool IsWordChar(char16_t c) {
@@ -45,29 +47,48 @@ void TTranscript::Add(std::string_view line) {
 
 void TTranscript::Clear() {
     text_.Clear();
-    rows_.Clear();
+    rows_ = TRowIndex();
     anchor_ = position_ = 0;
     upstream_ = false;
 }
 
 size_t TTranscript::RowCount() const {
-    MeasureRows();
+    rows_.Follow(text_);
     return rows_.RowCount(text_);
 }
 
 size_t TTranscript::RowStart(size_t line) const {
-    MeasureRows();
+    rows_.Follow(text_);
     return rows_.RowStart(line);
 }
 
 size_t TTranscript::LineAtRow(size_t row) const {
-    MeasureRows();
+    rows_.Follow(text_);
     return rows_.LineAtRow(row, text_.LineCount());
+}
+
+void TTranscript::MeasureRowsFrom(size_t row, size_t rows) const {
+    size_t covered = 0;
+    for (size_t line = LineAtRow(row); line < text_.LineCount() && covered < rows; ++line) {
+        rows_.Measure(text_, line, measure_);
+        covered += rows_.RowStart(line + 1) - rows_.RowStart(line);
+    }
+}
+
+void TTranscript::MeasureLastRows(size_t rows) const {
+    rows_.Follow(text_);
+    size_t covered = 0;
+    for (size_t line = text_.LineCount(); line > 0 && covered < rows; --line) {
+        rows_.Measure(text_, line - 1, measure_);
+        covered += rows_.RowStart(line) - rows_.RowStart(line - 1);
+    }
 }
 
 std::vector<size_t> TTranscript::RowBreaksOf(size_t line, const std::u16string& shown) const {
     std::vector<size_t> breaks{0};
-    measure_.RowBreaks(text_.Line(line), shown, breaks);
+    WrapRows(DrawnText(shown), measure_, breaks);
+    rows_.Follow(text_);
+    rows_.Record(line, breaks.size() - 1);
     return breaks;
 }
 
@@ -130,8 +151,8 @@ std::pair<size_t, bool> TTranscript::PlaceAtRow(size_t row, double x) const {
     if (row >= RowCount())
         return {Length(), false};
     const TRowSpan span = Row(row);
-    const std::u16string shown = text_.ShownLine(span.line);
-    const size_t offset = std::clamp(measure_.OffsetAt(shown, span, x), span.begin, span.end);
+    const std::u16string drawn = DrawnText(text_.ShownLine(span.line));
+    const size_t offset = OffsetInRow(drawn, span, x, measure_);
     return {text_.LineStart(span.line) + offset, offset == span.end && !span.last};
 }
 
@@ -139,9 +160,8 @@ double TTranscript::XOf(size_t position, bool upstream) const {
     if (text_.LineCount() == 0)
         return 0;
     const TRowSpan span = RowOf(position, upstream);
-    const std::u16string shown = text_.ShownLine(span.line);
-    const size_t offset = std::min(position - text_.LineStart(span.line), span.end);
-    return measure_.X(shown, span, offset);
+    const std::u16string drawn = DrawnText(text_.ShownLine(span.line));
+    return XInRow(drawn, span, position - text_.LineStart(span.line), measure_);
 }
 
 bool TTranscript::Select(size_t anchor, size_t position, bool upstream) {
@@ -217,6 +237,12 @@ bool TTranscript::Press(size_t position, bool extend) {
 bool TTranscript::SelectWordAt(size_t position) {
     const TRange word = WordAt(position);
     return Select(word.first, word.second);
+}
+
+bool TTranscript::DoubleClickAt(size_t position) {
+    if (position >= Length() || position >= text_.LineEnd(text_.LineAt(position)))
+        return false;
+    return SelectWordAt(position);
 }
 
 bool TTranscript::SelectLineAt(size_t position) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,14 +49,24 @@ public:
     const TTranscriptText& Text() const { return text_; }
     size_t Length() const { return text_.Length(); }
     std::u16string Shown(size_t from, size_t to) const { return text_.Shown(from, to); }
+    // What "Copy all" takes: the text as the box holds it, every line with its line end, the
+    // last one too. "Save" writes Text().Bytes(), the same lines with their CR LF.
+    std::u16string AllText() const { return Shown(0, Length()); }
 
-    // Rows. The shell calls Remeasure when its font or width changes.
+    // Rows. The shell calls Remeasure when its font or width changes. A line is measured when a
+    // row of its own is asked for, or by the calls below; until then it counts as one row, so
+    // row numbers past it are estimates, and the count is what a scroll bar shows meanwhile.
     void Remeasure() { rows_.Clear(); }
-    // Measures what is not yet measured, as any row query below does first.
-    void MeasureRows() const { rows_.Extend(text_, measure_); }
+    // Measures every line not measured yet.
+    void MeasureRows() const { rows_.MeasureSome(text_, measure_, SIZE_MAX); }
+    // At idle: measures up to `lines` lines not measured yet, from the first; true while any
+    // are left.
+    bool MeasureSomeRows(size_t lines) const { return rows_.MeasureSome(text_, measure_, lines); }
+    // What a view shows, or is about to: `rows` rows from `row` on, or the last `rows` rows.
+    void MeasureRowsFrom(size_t row, size_t rows) const;
+    void MeasureLastRows(size_t rows) const;
     bool RowsMeasured() const { return rows_.Complete(text_); }
-    // Counts lines not yet measured as one row each: for a scroll bar between measurings.
-    size_t EstimatedRowCount() const { return rows_.RowCount(text_); }
+    size_t EstimatedRowCount() const { return RowCount(); }
     size_t RowCount() const;
     size_t RowStart(size_t line) const;
     size_t LineAtRow(size_t row) const;
@@ -87,6 +98,8 @@ public:
     bool Press(size_t position, bool extend);
     bool DragTo(size_t position) { return Select(anchor_, position); }
     bool SelectWordAt(size_t position);
+    // A double click selects the word under it; on a line end, or past the text, nothing.
+    bool DoubleClickAt(size_t position);
     bool SelectLineAt(size_t position);
 
     // The word, or the run of spaces or the punctuation mark, that holds `position`.
@@ -97,6 +110,7 @@ public:
     std::optional<TRange> PieceAfter(size_t offset, TPiece piece) const;
 
 private:
+    // The rows of `line`, which is measured from then on.
     std::vector<size_t> RowBreaksOf(size_t line, const std::u16string& shown) const;
     TRowSpan SpanOf(size_t line, size_t row, const std::vector<size_t>& breaks,
                     size_t length) const;

@@ -9,12 +9,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextLayout>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "app/qt/memo_accessible.h"
+#include "transcript/scrolling.h"
+#include "transcript/wrap.h"
 
 namespace {
 
@@ -27,6 +28,9 @@ constexpr size_t kLargestRemovalReported = 1 << 20;
 // after the write kept the kernel's pty worker, woken onto the same core, from passing the
 // request on for up to a millisecond. A block comes at most every 50 ms.
 constexpr int kAfterRequestMs = 10;
+// Lines out of view are measured once no line has come for this long, so many at a time.
+constexpr int kIdleMs = 500;
+constexpr size_t kIdleLines = 4000;
 
 int ToInt(size_t value) {
     return static_cast<int>(std::min<size_t>(value, INT_MAX));
@@ -46,6 +50,9 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     afterRequest_.setSingleShot(true);
     afterRequest_.setInterval(kAfterRequestMs);
     connect(&afterRequest_, &QTimer::timeout, this, [this] { UpdateScrollRange(); });
+    clock_.start();
+    idle_.setSingleShot(true);
+    connect(&idle_, &QTimer::timeout, this, [this] { MeasureAtIdle(); });
     Relayout();
 }
 
@@ -105,7 +112,7 @@ void TMemo::Clear() {
 }
 
 QString TMemo::toPlainText() const {
-    return model_.Length() == 0 ? QString() : ToQString(model_.Shown(0, model_.Length() - 1));
+    return ToQString(model_.AllText());
 }
 
 int TMemo::FirstVisibleLine() const {
@@ -128,8 +135,8 @@ int TMemo::TextWidth() const {
 // at the bottom stays at the bottom.
 void TMemo::Relayout() {
     QScrollBar* bar = verticalScrollBar();
-    const bool atBottom = bar->value() >= bar->maximum();
-    const size_t top = model_.LineAtRow(static_cast<size_t>(bar->value()));
+    const bool atBottom = AtEnd(TopRow(), static_cast<size_t>(bar->maximum()));
+    const size_t top = model_.LineAtRow(TopRow());
     if (measure_.Reset(font(), TextWidth())) {
         model_.Remeasure();
         UpdateScrollRange();
@@ -163,13 +170,37 @@ void TMemo::UpdateScrollRange() {
     afterRequest_.stop();
     TellAdditions();
     QScrollBar* bar = verticalScrollBar();
-    const bool atBottom = bar->value() >= bar->maximum();
+    const size_t top = TopRow();
+    const bool atBottom = AtEnd(top, static_cast<size_t>(bar->maximum()));
     const size_t rowsInView = static_cast<size_t>(RowsInView());
-    const size_t rows = model_.RowCount();
-    bar->setRange(0, ToInt(rows > rowsInView ? rows - rowsInView : 0));
-    bar->setPageStep(ToInt(rowsInView));
+    // What the view shows and a page more; the rest waits for the window to be idle.
     if (atBottom)
-        bar->setValue(bar->maximum());
+        model_.MeasureLastRows(2 * rowsInView);
+    else
+        model_.MeasureRowsFrom(top, 2 * rowsInView);
+    const size_t lowest = LowestTop(model_.RowCount(), rowsInView);
+    bar->setRange(0, ToInt(lowest));
+    bar->setPageStep(ToInt(rowsInView));
+    bar->setValue(ToInt(TopAfterChange(top, atBottom, lowest)));
+    if (!model_.RowsMeasured())
+        idle_.start(kIdleMs);
+    viewport()->update();
+}
+
+// Lines above the top may take more rows once measured: the line at the top stays there, and a
+// view at the end stays at the end.
+void TMemo::MeasureAtIdle() {
+    QScrollBar* bar = verticalScrollBar();
+    const size_t top = TopRow();
+    const bool atBottom = AtEnd(top, static_cast<size_t>(bar->maximum()));
+    const size_t topLine = model_.LineAtRow(top);
+    const size_t intoLine = top - model_.RowStart(topLine);
+    const bool more = model_.MeasureSomeRows(kIdleLines);
+    const size_t lowest = LowestTop(model_.RowCount(), static_cast<size_t>(RowsInView()));
+    bar->setRange(0, ToInt(lowest));
+    bar->setValue(ToInt(atBottom ? lowest : std::min(model_.RowStart(topLine) + intoLine, lowest)));
+    if (more)
+        idle_.start(0);
     viewport()->update();
 }
 
@@ -196,15 +227,10 @@ QRect TMemo::CharacterRect(size_t position) const {
 void TMemo::EnsureVisible(size_t position) {
     if (RangeUpdatePending())
         UpdateScrollRange();
-    QScrollBar* bar = verticalScrollBar();
     const bool upstream = position == model_.Position() && model_.Upstream();
     const size_t row = model_.RowNumberOf(position, upstream);
-    const size_t first = static_cast<size_t>(bar->value());
-    const size_t rowsInView = static_cast<size_t>(RowsInView());
-    if (row < first)
-        bar->setValue(ToInt(row));
-    else if (row >= first + rowsInView)
-        bar->setValue(ToInt(row - rowsInView + 1));
+    verticalScrollBar()->setValue(
+        ToInt(TopShowing(row, TopRow(), static_cast<size_t>(RowsInView()))));
 }
 
 void TMemo::Select(size_t anchor, size_t position) {
@@ -241,41 +267,53 @@ void TMemo::OfferPrimarySelection() const {
         clipboard->setText(SelectedText(), QClipboard::Selection);
 }
 
+// A selected line end shows as a space-wide mark after the line's last row.
+void TMemo::PaintRow(QPainter& painter, const TRowSpan& row, std::u16string_view drawn, int y) {
+    const QPalette& colours = palette();
+    const size_t start = model_.Text().LineStart(row.line);
+    const size_t from = std::clamp(SelectionStart(), start + row.begin, start + row.end) - start;
+    const size_t to = std::clamp(SelectionEnd(), start + row.begin, start + row.end) - start;
+    const qreal baseline = y + fontMetrics().ascent();
+    const auto part = [&](size_t begin, size_t end) {
+        return ToQString(drawn.substr(begin, end - begin));
+    };
+    painter.setPen(colours.color(QPalette::Text));
+    painter.drawText(QPointF(kTextMargin, baseline), part(row.begin, row.end));
+    const bool endSelected =
+        row.last && SelectionStart() <= start + row.end && SelectionEnd() > start + row.end;
+    if (from == to && !endSelected)
+        return;
+    const qreal left = kTextMargin + measure_.Width(drawn.substr(row.begin, from - row.begin));
+    const qreal right = kTextMargin + measure_.Width(drawn.substr(row.begin, to - row.begin));
+    if (from < to) {
+        painter.fillRect(QRectF(left, y, right - left, Pitch()),
+                         colours.brush(QPalette::Highlight));
+        painter.setPen(colours.color(QPalette::HighlightedText));
+        painter.drawText(QPointF(left, baseline), part(from, to));
+    }
+    if (endSelected)
+        painter.fillRect(QRectF(right, y, fontMetrics().horizontalAdvance(QChar(' ')), Pitch()),
+                         colours.brush(QPalette::Highlight));
+}
+
 void TMemo::paintEvent(QPaintEvent*) {
     if (LineCount() == 0)
         return;
     QPainter painter(viewport());
-    const QPalette& colours = palette();
-    painter.setPen(colours.color(QPalette::Text));
-    QTextCharFormat selected;
-    selected.setBackground(colours.brush(QPalette::Highlight));
-    selected.setForeground(colours.brush(QPalette::HighlightedText));
+    painter.setFont(measure_.Font());
     const int pitch = Pitch();
     const int bottom = viewport()->height();
-    const size_t firstRow = static_cast<size_t>(verticalScrollBar()->value());
-    size_t line = model_.LineAtRow(firstRow);
-    qreal y = kTop - qreal(firstRow - model_.RowStart(line)) * pitch;
-    const TTranscriptText& text = model_.Text();
-    for (; line < LineCount() && y < bottom; ++line) {
-        QTextLayout layout(ToQString(text.ShownLine(line)), font());
-        LayOutRows(layout, TextWidth(), pitch);
-        const size_t start = text.LineStart(line);
-        const size_t end = text.LineEnd(line);
-        QList<QTextLayout::FormatRange> selection;
-        if (SelectionStart() < end && SelectionEnd() > start) {
-            const size_t from = std::max(SelectionStart(), start);
-            const size_t to = std::min(SelectionEnd(), end);
-            selection.append({ToInt(from - start), ToInt(to - from), selected});
+    std::u16string drawn;
+    size_t drawnLine = SIZE_MAX;
+    int y = kTop;
+    // Each line is measured as it is reached, which may add rows after it.
+    for (size_t row = TopRow(); row < model_.RowCount() && y < bottom; ++row, y += pitch) {
+        const TRowSpan span = model_.Row(row);
+        if (span.line != drawnLine) {
+            drawn = DrawnText(model_.Text().ShownLine(span.line));
+            drawnLine = span.line;
         }
-        layout.draw(&painter, QPointF(kTextMargin, y), selection);
-        // A selected line end shows as a space-wide mark after the line's last row.
-        if (SelectionStart() <= end && SelectionEnd() > end && layout.lineCount() > 0) {
-            const QTextLine last = layout.lineAt(layout.lineCount() - 1);
-            painter.fillRect(QRectF(kTextMargin + last.naturalTextWidth(), y + last.y(),
-                                    fontMetrics().horizontalAdvance(QChar(' ')), pitch),
-                             colours.brush(QPalette::Highlight));
-        }
-        y += qreal(model_.RowStart(line + 1) - model_.RowStart(line)) * pitch;
+        PaintRow(painter, span, drawn, y);
     }
 }
 
@@ -352,12 +390,7 @@ void TMemo::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const size_t at = PositionAt(event->position());
-    const bool tripleClick =
-        sinceDoubleClick_.isValid() &&
-        !sinceDoubleClick_.hasExpired(QApplication::doubleClickInterval()) &&
-        (event->pos() - doubleClickAt_).manhattanLength() < QApplication::startDragDistance();
-    sinceDoubleClick_.invalidate();
-    if (tripleClick) {
+    if (tripleClick_.Press(clock_.elapsed(), event->pos().x(), event->pos().y(), ClickLimits())) {
         Changed(model_.SelectLineAt(at));
         OfferPrimarySelection();
         return;
@@ -392,13 +425,14 @@ void TMemo::mouseDoubleClickEvent(QMouseEvent* event) {
         return;
     }
     dragging_ = false;
-    const size_t at = PositionAt(event->position());
-    if (at < model_.Text().LineEnd(model_.Text().LineAt(at))) {
-        Changed(model_.SelectWordAt(at));
-        OfferPrimarySelection();
-    }
-    sinceDoubleClick_.start();
-    doubleClickAt_ = event->pos();
+    Changed(model_.DoubleClickAt(PositionAt(event->position())));
+    OfferPrimarySelection();
+    tripleClick_.DoubleClicked(clock_.elapsed(), event->pos().x(), event->pos().y());
+}
+
+TClickLimits TMemo::ClickLimits() {
+    const long slop = QApplication::startDragDistance();
+    return {QApplication::doubleClickInterval(), slop, slop};
 }
 
 void TMemo::contextMenuEvent(QContextMenuEvent* event) {

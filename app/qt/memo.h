@@ -1,15 +1,18 @@
 #pragma once
 // The transcript: a read-only multi-line text box on the transcript model (transcript/), which
-// keeps the bytes, the rows and the selection. The box measures rows with Qt's layout, draws
+// keeps the bytes, the rows and the selection. The box measures runs of text in its font, draws
 // the rows in view, forwards the mouse and the keys, and shows itself to screen readers as a
 // read-only text (app/qt/memo_accessible.h). Adding lays nothing out and tells no screen reader:
-// rows are measured, and additions told, when the event loop is next idle (10 ms later for the
-// lines of a reply, once its request is out), or at paint.
+// additions are told, and the rows in view measured, when the event loop is next idle (10 ms
+// later for the lines of a reply, once its request is out), or at paint. The other lines count
+// one row each on the scroll bar until no line has come for half a second; then they are
+// measured a few thousand at a time.
 
 #include <QAbstractScrollArea>
 #include <QAccessibleEvent>
 #include <QElapsedTimer>
-#include <QPoint>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTimer>
 #include <cstddef>
 #include <string>
@@ -19,6 +22,7 @@
 
 #include "app/qt/memo_rows.h"
 #include "app/qt/memo_view.h"
+#include "transcript/clicks.h"
 #include "transcript/transcript.h"
 #include "transcript/utf8_or_latin1.h"
 
@@ -39,7 +43,7 @@ public:
     // The lines as shown, split at CR LF.
     size_t LineCount() const { return model_.Text().LineCount(); }
     std::string_view Line(size_t index) const { return model_.Text().Line(index); }
-    // Everything as shown, the lines joined by '\n'; what "Copy all" puts on the clipboard.
+    // Everything as shown, each line ended by '\n'; what "Copy all" puts on the clipboard.
     QString toPlainText() const;
     const TTranscript& Transcript() const override { return model_; }
     int FirstVisibleLine() const;
@@ -82,16 +86,20 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    size_t TopRow() const { return static_cast<size_t>(verticalScrollBar()->value()); }
+    static TClickLimits ClickLimits();
     int Pitch() const;
     int RowsInView() const;
     int TextWidth() const;
     void Relayout();
+    void PaintRow(QPainter& painter, const TRowSpan& row, std::u16string_view drawn, int y);
     void Append(std::string_view line);
     void ScheduleRangeUpdate();
     void ScheduleRangeUpdateAfterRequest();
     bool RangeUpdatePending() const { return rangeUpdatePosted_ || afterRequest_.isActive(); }
     void TellAdditions();
     void UpdateScrollRange();
+    void MeasureAtIdle();
     bool MoveSelection(QKeyEvent* event);
     bool Scroll(QKeyEvent* event);
     void SelectionChanged();
@@ -104,9 +112,9 @@ private:
     bool dragging_ = false;
     bool rangeUpdatePosted_ = false;
     QTimer afterRequest_;
+    QTimer idle_;
     // Additions a screen reader has yet to be told of, as [start, end) in shown positions.
     std::vector<std::pair<size_t, size_t>> untold_;
-    // A press soon after a double-click, near it, selects the whole line.
-    QElapsedTimer sinceDoubleClick_;
-    QPoint doubleClickAt_;
+    QElapsedTimer clock_;  // for the time between clicks
+    TTripleClick tripleClick_;
 };

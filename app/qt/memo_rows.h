@@ -1,18 +1,15 @@
 #pragma once
-// The Qt window's measure of the transcript's rows: Qt's own text layout at the view's font and
-// width. A line of printable ASCII that clearly fits is counted as one row from cached advances;
-// only the others are laid out.
+// The Qt window's measure of a run of the transcript: its width in the view's font. Printable
+// ASCII, which the records are, is summed from advances taken once; anything else is measured
+// by Qt. The font has kerning off, so that a run drawn is as wide as its advances say.
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
-#include <QTextLayout>
 #include <array>
-#include <memory>
+#include <optional>
 
-#include "transcript/rows.h"
-
-// Breaks one shown line into rows of at most `width` pixels, `pitch` pixels apart.
-void LayOutRows(QTextLayout& layout, int width, int pitch);
+#include "transcript/row_measure.h"
 
 QString ToQString(std::u16string_view text);
 
@@ -20,21 +17,16 @@ class TQtRowMeasure : public IRowMeasure {
 public:
     // True if the font or the width has changed.
     bool Reset(const QFont& font, int width);
-    int Width() const { return width_; }
+    // The font to draw the rows with.
+    const QFont& Font() const { return font_; }
 
-    void RowBreaks(std::string_view bytes, std::u16string_view shown,
-                   std::vector<size_t>& breaks) const override;
-    double X(std::u16string_view shown, const TRowSpan& row, size_t offset) const override;
-    size_t OffsetAt(std::u16string_view shown, const TRowSpan& row, double x) const override;
+    double Width(std::u16string_view run) const override;
+    double RowWidth() const override { return width_; }
 
 private:
-    bool ClearlyFits(std::string_view bytes) const;
-    // The rows of `shown`; the last one laid out is kept, as queries come line by line.
-    const QTextLayout& Layout(std::u16string_view shown) const;
-
     QFont font_;
+    QFont asked_;
     int width_ = -1;
+    std::optional<QFontMetricsF> metrics_;
     std::array<qreal, 128> advance_{};  // of the printable ASCII characters
-    qreal slack_ = 0;
-    mutable std::unique_ptr<QTextLayout> layout_;
 };

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdlib>
 
 #include "app/win32/memo_accessible.h"
 #include "app/win32/memo_automation.h"
 #include "app/win32/uia_core.h"
+#include "transcript/scrolling.h"
+#include "transcript/wrap.h"
 
 namespace {
 
@@ -23,6 +24,10 @@ constexpr UINT kBarRedrawMs = 100;
 // back by up to a millisecond. A block comes at most every 50 ms.
 constexpr UINT_PTR kRangeTimer = 2;
 constexpr UINT kAfterRequestMs = USER_TIMER_MINIMUM;
+// Lines out of view are measured once no line has come for this long, so many at a time.
+constexpr UINT_PTR kIdleTimer = 3;
+constexpr UINT kIdleMs = 500;
+constexpr size_t kIdleLines = 4000;
 constexpr int kTextMargin = 4;
 constexpr UINT_PTR kCopyCommand = 1;
 constexpr UINT_PTR kCopyAllCommand = 2;
@@ -134,7 +139,7 @@ void TMemo::Clear() {
 }
 
 std::wstring TMemo::ShownText() const {
-    return WithCrLf(model_.Shown(0, model_.Length()));
+    return WithCrLf(model_.AllText());
 }
 
 std::wstring TMemo::SelectedText() const {
@@ -247,8 +252,7 @@ void TMemo::Remeasure() {
 }
 
 size_t TMemo::MaxTop() const {
-    const size_t rows = model_.RowCount();
-    return rows > rowsInView_ ? rows - rowsInView_ : 0;
+    return LowestTop(model_.RowCount(), rowsInView_);
 }
 
 // The last row may come up to the bottom of the view and no further. The view follows the end
@@ -260,12 +264,45 @@ void TMemo::UpdateScrollRange() {
         KillTimer(window_, kRangeTimer);
         updateTimerSet_ = false;
     }
-    const bool atEnd = top_ >= lastMaxTop_;
+    const bool atEnd = AtEnd(top_, lastMaxTop_);
     Remeasure();
-    const size_t maxTop = MaxTop();
-    if (atEnd || top_ > maxTop) {
-        top_ = maxTop;
+    // What the view shows and a page more; the rest waits for the view to be idle.
+    if (atEnd) {
+        model_.MeasureLastRows(2 * rowsInView_);
+    } else {
+        model_.MeasureRowsFrom(top_, 2 * rowsInView_);
     }
+    SetRange(TopAfterChange(top_, atEnd, MaxTop()));
+    if (!model_.RowsMeasured()) {
+        SetTimer(window_, kIdleTimer, kIdleMs, nullptr);
+    }
+    if ((accessible_ || automation_) && toldLength_ != model_.Length()) {
+        toldLength_ = model_.Length();
+        if (accessible_) {
+            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+        }
+        RaiseAutomationEvent(uia::kTextChanged);
+    }
+}
+
+// Lines above the top may take more rows once measured: the line at the top stays there, and a
+// view at the end stays at the end.
+void TMemo::MeasureAtIdle() {
+    KillTimer(window_, kIdleTimer);
+    const bool atEnd = AtEnd(top_, lastMaxTop_);
+    const size_t topLine = model_.LineAtRow(top_);
+    const size_t intoLine = top_ - std::min(top_, model_.RowStart(topLine));
+    const bool more = model_.MeasureSomeRows(kIdleLines);
+    const size_t maxTop = MaxTop();
+    SetRange(atEnd ? maxTop : std::min(model_.RowStart(topLine) + intoLine, maxTop));
+    if (more) {
+        SetTimer(window_, kIdleTimer, USER_TIMER_MINIMUM, nullptr);
+    }
+}
+
+void TMemo::SetRange(size_t top) {
+    const size_t maxTop = MaxTop();
+    top_ = std::min(top, maxTop);
     lastMaxTop_ = maxTop;
     SCROLLINFO bar{};
     bar.cbSize = sizeof bar;
@@ -281,13 +318,6 @@ void TMemo::UpdateScrollRange() {
         }
     }
     InvalidateRect(window_, nullptr, FALSE);
-    if ((accessible_ || automation_) && toldLength_ != model_.Length()) {
-        toldLength_ = model_.Length();
-        if (accessible_) {
-            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
-        }
-        RaiseAutomationEvent(uia::kTextChanged);
-    }
 }
 
 SCROLLBARINFO TMemo::BarAsDrawnNow() const {
@@ -332,11 +362,7 @@ void TMemo::EnsureVisible(size_t position) {
     }
     const bool upstream = position == model_.Position() && model_.Upstream();
     const size_t row = model_.RowNumberOf(position, upstream);
-    if (row < top_) {
-        ScrollTo(static_cast<long long>(row));
-    } else if (row >= top_ + rowsInView_) {
-        ScrollTo(static_cast<long long>(row - rowsInView_ + 1));
-    }
+    ScrollTo(static_cast<long long>(TopShowing(row, top_, rowsInView_)));
 }
 
 void TMemo::OnScroll(int request) {
@@ -470,8 +496,8 @@ std::vector<RECT> TMemo::ScreenBoxes(size_t begin, size_t end) const {
     const RECT area = TextArea();
     const TTranscriptText& text = model_.Text();
     const int height = measure_.RowHeight();
-    const size_t rows = model_.RowCount();
-    for (size_t row = top_; row < rows && row < top_ + rowsInView_; ++row) {
+    // Each line is measured as it is reached, which may add rows after it.
+    for (size_t row = top_; row < model_.RowCount() && row < top_ + rowsInView_; ++row) {
         const TRowSpan span = model_.Row(row);
         const size_t start = text.LineStart(span.line);
         const size_t from = std::max(begin, start + span.begin);
@@ -517,33 +543,36 @@ void TMemo::ShowContextMenu(LPARAM lParam) {
     DestroyMenu(menu);
 }
 
-void TMemo::PaintRow(HDC dc, const TRowSpan& row, const std::u16string& shown, int y) {
-    const TTranscriptText& text = model_.Text();
+void TMemo::PaintRow(HDC dc, const TRowSpan& row, std::u16string_view drawn, int y) {
     const RECT area = TextArea();
-    const size_t start = text.LineStart(row.line);
+    const size_t start = model_.Text().LineStart(row.line);
     // The selected part of the row, in offsets of the line; a selected line end shows as a
     // space-wide mark after the last row.
     const size_t from = std::clamp(model_.SelectionStart(), start + row.begin, start + row.end);
     const size_t to = std::clamp(model_.SelectionEnd(), start + row.begin, start + row.end);
-    const std::wstring drawn = TGdiRowMeasure::Drawn(shown, row.begin, row.end);
+    const auto part = [&](size_t begin, size_t end) {
+        return std::wstring(drawn.begin() + static_cast<std::ptrdiff_t>(begin),
+                            drawn.begin() + static_cast<std::ptrdiff_t>(end));
+    };
+    const std::wstring whole = part(row.begin, row.end);
     const int height = measure_.RowHeight();
-    ExtTextOutW(dc, area.left, y, 0, nullptr, drawn.c_str(), static_cast<UINT>(drawn.size()),
+    ExtTextOutW(dc, area.left, y, 0, nullptr, whole.c_str(), static_cast<UINT>(whole.size()),
                 nullptr);
     const bool endSelected = row.last && model_.SelectionStart() <= start + row.end &&
                              model_.SelectionEnd() > start + row.end;
     if (from == to && !endSelected) {
         return;
     }
-    const int left = area.left + measure_.Extent(shown, row.begin, from - start - row.begin);
-    const int right = area.left + measure_.Extent(shown, row.begin, to - start - row.begin);
+    const int left = area.left + measure_.Extent(drawn.substr(row.begin, from - start - row.begin));
+    const int right = area.left + measure_.Extent(drawn.substr(row.begin, to - start - row.begin));
     const COLORREF oldText = SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
     const COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
     const int oldMode = SetBkMode(dc, OPAQUE);
     if (from < to) {
-        const std::wstring part = TGdiRowMeasure::Drawn(shown, from - start, to - start);
+        const std::wstring selected = part(from - start, to - start);
         RECT box{left, y, right, y + height};
-        ExtTextOutW(dc, left, y, ETO_OPAQUE, &box, part.c_str(), static_cast<UINT>(part.size()),
-                    nullptr);
+        ExtTextOutW(dc, left, y, ETO_OPAQUE, &box, selected.c_str(),
+                    static_cast<UINT>(selected.size()), nullptr);
     }
     if (endSelected) {
         SIZE space{};
@@ -571,17 +600,16 @@ void TMemo::Paint() {
     const RECT area = TextArea();
     const TTranscriptText& text = model_.Text();
     const int height = measure_.RowHeight();
-    const size_t rows = model_.RowCount();
-    std::u16string shown;
-    size_t shownLine = SIZE_MAX;
+    std::u16string drawn;
+    size_t drawnLine = SIZE_MAX;
     int y = area.top;
-    for (size_t row = top_; row < rows && y < client.bottom; ++row, y += height) {
+    for (size_t row = top_; row < model_.RowCount() && y < client.bottom; ++row, y += height) {
         const TRowSpan span = model_.Row(row);
-        if (span.line != shownLine) {
-            shown = text.ShownLine(span.line);
-            shownLine = span.line;
+        if (span.line != drawnLine) {
+            drawn = DrawnText(text.ShownLine(span.line));
+            drawnLine = span.line;
         }
-        PaintRow(dc, span, shown, y);
+        PaintRow(dc, span, drawn, y);
     }
     if (GetFocus() == window_ && !(SendMessageW(window_, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS)) {
         RECT mark = client;
@@ -658,6 +686,10 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 std::optional<LRESULT> TMemo::OnUpdateMessage(UINT message, WPARAM wParam) {
     if (message == kRangeUpdateMessage || wParam == kRangeTimer) {
         UpdateScrollRange();
+        return 0;
+    }
+    if (wParam == kIdleTimer) {
+        MeasureAtIdle();
         return 0;
     }
     if (wParam == kBarTimer) {
@@ -767,12 +799,9 @@ void TMemo::OnButtonDown(POINT at, bool shift) {
     SetFocus(window_);
     SetCapture(window_);
     const size_t position = PositionAt(at);
-    const bool tripleClick =
-        GetTickCount64() - doubleClickTime_ <= GetDoubleClickTime() &&
-        std::abs(at.x - doubleClickAt_.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-        std::abs(at.y - doubleClickAt_.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-    doubleClickTime_ = 0;
-    if (tripleClick) {
+    const TClickLimits limits{GetDoubleClickTime(), GetSystemMetrics(SM_CXDOUBLECLK) / 2,
+                              GetSystemMetrics(SM_CYDOUBLECLK) / 2};
+    if (tripleClick_.Press(static_cast<long long>(GetTickCount64()), at.x, at.y, limits)) {
         Changed(model_.SelectLineAt(position));
         return;
     }
@@ -781,12 +810,8 @@ void TMemo::OnButtonDown(POINT at, bool shift) {
 }
 
 void TMemo::OnDoubleClick(POINT at) {
-    const size_t position = PositionAt(at);
-    if (position < model_.Text().LineEnd(model_.Text().LineAt(position))) {
-        Changed(model_.SelectWordAt(position));
-    }
-    doubleClickTime_ = GetTickCount64();
-    doubleClickAt_ = at;
+    Changed(model_.DoubleClickAt(PositionAt(at)));
+    tripleClick_.DoubleClicked(static_cast<long long>(GetTickCount64()), at.x, at.y);
 }
 
 std::optional<LRESULT> TMemo::OnGetObject(WPARAM wParam, LPARAM lParam) {

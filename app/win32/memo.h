@@ -1,10 +1,11 @@
 #pragma once
 // The transcript: a read-only, wrapping text view of its own on the transcript model
-// (transcript/), which keeps the bytes, the rows and the selection. The view measures rows with
+// (transcript/), which keeps the bytes, the rows and the selection. The view measures runs with
 // GDI, draws the rows in view, and forwards the mouse, the wheel and the keys. The system's EDIT
 // re-lays out its whole text at every addition: under Wine a block took 60 ms at 1 MB and
 // 160 ms at 2 MB, and growing, while a download brings a block every half second. Here adding
-// measures nothing; rows are measured when the posted range update comes, after the reply.
+// measures nothing; the rows in view are measured when the posted range update comes, after the
+// reply, and the others once no line has come for half a second.
 //
 // WM_GETTEXT answers with the text as shown, lines ended by CR LF, so it reads like an EDIT from
 // outside; WM_GETTEXTLENGTH answers from the model's counts. Screen readers get an MSAA object
@@ -22,6 +23,7 @@
 #include "app/win32/gdi_row_measure.h"
 #include "app/win32/memo_view.h"
 #include "app/win32/readable_text.h"
+#include "transcript/clicks.h"
 #include "transcript/transcript.h"
 #include "transcript/wheel.h"
 
@@ -89,11 +91,14 @@ private:
     void OnButtonDown(POINT at, bool shift);
     void OnDoubleClick(POINT at);
     void Paint();
-    void PaintRow(HDC dc, const TRowSpan& row, const std::u16string& shown, int y);
+    void PaintRow(HDC dc, const TRowSpan& row, std::u16string_view drawn, int y);
     void ScheduleRangeUpdate();
     void ScheduleRangeUpdateAfterRequest();
     bool UpdatePending() const { return updatePosted_ || updateTimerSet_ || waitingForRequest_; }
     void UpdateScrollRange();
+    void MeasureAtIdle();
+    // Sets the bar's range from the rows and the top row, at most the lowest.
+    void SetRange(size_t top);
     void RedrawBar();
     // The bar as last drawn: its box, thumb and states.
     SCROLLBARINFO BarAsDrawnNow() const;
@@ -126,9 +131,7 @@ private:
     bool barTimerSet_ = false;
     SCROLLBARINFO barDrawn_{};
     bool dragging_ = false;
-    // A press soon after a double-click, near it, selects the whole line.
-    ULONGLONG doubleClickTime_ = 0;
-    POINT doubleClickAt_{};
+    TTripleClick tripleClick_;
     // Made when a screen reader first asks; from then on, additions are told.
     TMemoAccessible* accessible_ = nullptr;
     TMemoAutomation* automation_ = nullptr;

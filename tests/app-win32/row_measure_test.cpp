@@ -1,6 +1,6 @@
-// The view's rows against GDI itself: every row fits the width, and the row would not fit with
-// the next word (or, inside a word too long for a row, the next character). Records are
-// measured from a table of advances, so GDI's own extents keep the table honest.
+// The model's rows at GDI's widths, against GDI itself: every row fits the width, and the row
+// would not fit with the next word (or, inside a word too long for a row, the next character).
+// Records are measured from a table of advances, so GDI's own extents keep the table honest.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "app/win32/fonts.h"
 #include "app/win32/gdi_row_measure.h"
+#include "transcript/wrap.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(Win32RowMeasure, EveryRowFitsAndTheNextWordOrCharacterWouldNot) {
         TGdiRowMeasure measure;
         measure.Reset(font, c.width);
         std::vector<size_t> breaks{0};
-        measure.RowBreaks("", c.text, breaks);
+        WrapRows(DrawnText(c.text), measure, breaks);
         ASSERT_GT(breaks.size(), 1u) << c.name << ": no row was broken";
         for (size_t i = 0; i < breaks.size(); ++i) {
             const size_t begin = breaks[i];

@@ -215,7 +215,7 @@ TEST_F(TextBox, MouseSelectionCopiesWhatIsShownAcrossWrapsAndLineEnds) {
 
 TEST_F(TextBox, KeyboardSelectionCopiesWhatIsShown) {
     Add({"alpha beta", "caf\xC3\xA9 \xE9t\xE9", kLongLine});
-    const QString shown = memo.toPlainText() + "\n";
+    const QString shown = memo.toPlainText();
     memo.verticalScrollBar()->setValue(0);
     QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, At(6));
     EXPECT_EQ(Copied(), "") << "a click alone selects nothing";
@@ -253,7 +253,7 @@ TEST_F(TextBox, ContextMenuCopyTakesTheSelection) {
     memo.Copy();
     EXPECT_EQ(QApplication::clipboard()->text(), "beta");
     memo.CopyAll();
-    EXPECT_EQ(QApplication::clipboard()->text(), "alpha beta");
+    EXPECT_EQ(QApplication::clipboard()->text(), "alpha beta\n") << "the line with its end";
 }
 
 TEST(DisplayRule, EachLineShowsAsUtf8OnlyIfItIsWellFormed) {
@@ -296,7 +296,7 @@ TEST_F(TextBox, SaveWritesTheBytesWhateverTheyShowAs) {
     form->Memo1Add(utf8);
     form->Memo1Add(latin1);
     EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("End... 2026\u5E7412\u6708\n"
-                                                    "N52\u00B0 caf\u00E9\uFFFD"));
+                                                    "N52\u00B0 caf\u00E9\uFFFD\n"));
     TempDir dir;
     dialogs->saveAnswers.push_back(dir / "t.txt");
     form->BitBtn2->click();
@@ -349,7 +349,7 @@ TEST_F(TextBox, ScreenReadersSeeAReadOnlyMultiLineText) {
     QAccessibleTextInterface* text = a->textInterface();
     ASSERT_NE(text, nullptr);
 
-    const QString all = memo.toPlainText() + "\n";
+    const QString all = memo.toPlainText();
     EXPECT_EQ(text->characterCount(), all.size());
     EXPECT_EQ(text->text(0, -1), all);
     EXPECT_EQ(text->text(6, 15), "beta\ncaf\u00E9");

@@ -182,7 +182,7 @@ TEST(Transcript, KeepsBytesAndShowsThemReadably) {
     memo.LinesAdd(std::string("\x00\x7F\xE9", 3));
     memo.LinesAdd("");
     EXPECT_EQ(memo.Text(), std::string("A\r\nB\r\n\x00\x7F\xE9\r\n\r\n", 13));
-    EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("A\nB\n\uFFFD\uFFFD\u00E9\n"));
+    EXPECT_EQ(memo.toPlainText(), QString::fromUtf8("A\nB\n\uFFFD\uFFFD\u00E9\n\n"));
     ASSERT_EQ(memo.LineCount(), 4u);
     EXPECT_EQ(memo.Line(1), "B");
     EXPECT_EQ(memo.Line(3), "");

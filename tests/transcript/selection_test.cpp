@@ -45,12 +45,12 @@ TEST_F(Selection, ShiftEndStaysOnItsRowAndShiftHomeGoesBackToItsStart) {
 
 TEST_F(Selection, ShiftEndAfterAWordWrapEndsTheRowAfterItsSpace) {
     TTestTranscript y;
-    y.t.Add("words that wrap");  // "words " | "that wrap"
+    y.t.Add("words that wrap");  // "words that " | "wrap"
     y.t.Press(1, false);
     y.t.Move(TMove::RowEnd, 5);
-    EXPECT_EQ(y.t.SelectedText(), u"ords ");
+    EXPECT_EQ(y.t.SelectedText(), u"ords that ");
     y.t.Move(TMove::RowEnd, 5);
-    EXPECT_EQ(y.t.SelectedText(), u"ords ");
+    EXPECT_EQ(y.t.SelectedText(), u"ords that ");
     y.t.Move(TMove::RowStart, 5);
     EXPECT_EQ(y.t.SelectedText(), u"w");
 }

@@ -43,14 +43,29 @@ TEST(TranscriptText, PositionsCountTheShownUnitsNotTheBytes) {
     EXPECT_EQ(x.t.Shown(3, 7), u"\u00E9\n\U0001F6F0");
 }
 
+// "Copy all" takes the text as the box holds it and "Save" writes the bytes: both every line
+// with its end, the last one too. Save adds one more CR LF of its own.
+TEST(TranscriptText, CopyAllAndSaveTakeEveryLineWithItsEnd) {
+    TTestTranscript x;
+    EXPECT_EQ(x.t.AllText(), u"");
+    EXPECT_EQ(x.t.Text().Bytes(), "");
+    x.t.Add("A");
+    x.t.Add("caf\xC3\xA9\r\n");
+    EXPECT_EQ(x.t.AllText(), u"A\ncaf\u00E9\n\n");
+    EXPECT_EQ(x.t.Text().Bytes(), "A\r\ncaf\xC3\xA9\r\n\r\n");
+    x.t.Select(1, 1);
+    EXPECT_EQ(x.t.AllText(), u"A\ncaf\u00E9\n\n") << "whatever is selected";
+}
+
 TEST(TranscriptRows, AddingMeasuresNothingAndTheRowsComeWhenAskedFor) {
     TTestTranscript x;
     x.t.Add("one");
     x.t.Add(std::string(25, 'x'));  // three rows of ten
     x.t.Add("two");
-    EXPECT_EQ(x.measure.linesMeasured, 0u);
+    EXPECT_EQ(x.measure.runsMeasured, 0u);
     EXPECT_FALSE(x.t.RowsMeasured());
     EXPECT_EQ(x.t.EstimatedRowCount(), 3u) << "one row a line until measured";
+    x.t.MeasureRows();
     EXPECT_EQ(x.t.RowCount(), 5u);
     EXPECT_TRUE(x.t.RowsMeasured());
     EXPECT_EQ(x.t.RowStart(2), 4u);
@@ -60,7 +75,44 @@ TEST(TranscriptRows, AddingMeasuresNothingAndTheRowsComeWhenAskedFor) {
     x.t.Remeasure();
     x.t.Add("three");
     EXPECT_EQ(x.t.EstimatedRowCount(), 4u);
+    x.t.MeasureRows();
     EXPECT_EQ(x.t.RowCount(), 6u);
+}
+
+// Lines of 1 to 4 rows, in a transcript of 120.
+void AddVariedLines(TTranscript& t) {
+    for (int i = 0; i < 120; ++i) t.Add(std::string(static_cast<size_t>(1 + i * 7 % 37), 'v'));
+}
+
+// What a view shows is measured first, the rest at idle and in any order; the rows come out
+// the same as if every line had been measured in turn.
+TEST(TranscriptRows, LinesMeasuredInAnyOrderGiveTheRowsOfAllMeasuredInTurn) {
+    TTestTranscript all;
+    AddVariedLines(all.t);
+    all.t.MeasureRows();
+    TTestTranscript x;
+    AddVariedLines(x.t);
+    x.t.MeasureLastRows(6);
+    EXPECT_FALSE(x.t.RowsMeasured());
+    EXPECT_LT(x.measure.runsMeasured, 40u) << "only the lines of the last rows";
+    const size_t last = x.t.Text().LineCount() - 1;
+    EXPECT_EQ(x.t.RowCount() - x.t.RowStart(last), all.t.RowCount() - all.t.RowStart(last));
+    EXPECT_LT(x.t.RowCount(), all.t.RowCount()) << "the lines above count one row each";
+    x.t.MeasureRowsFrom(50, 10);
+    EXPECT_TRUE(x.t.MeasureSomeRows(30)) << "lines are left";
+    const TRowSpan row = x.t.Row(200);  // measures the line it lands on
+    EXPECT_LE(row.begin, row.end);
+    while (x.t.MeasureSomeRows(7)) {
+    }
+    EXPECT_TRUE(x.t.RowsMeasured());
+    for (size_t line = 0; line <= last + 1; ++line)
+        ASSERT_EQ(x.t.RowStart(line), all.t.RowStart(line)) << "line " << line;
+    x.t.Add("more");
+    EXPECT_FALSE(x.t.RowsMeasured()) << "a line added is not measured";
+    EXPECT_EQ(x.t.RowCount(), all.t.RowCount() + 1);
+    x.t.Clear();
+    EXPECT_EQ(x.t.RowCount(), 0u);
+    EXPECT_TRUE(x.t.RowsMeasured());
 }
 
 TEST(TranscriptRows, EveryRowOfEveryLineIsReachedOnceAndInOrder) {
@@ -80,8 +132,8 @@ TEST(TranscriptRows, EveryRowOfEveryLineIsReachedOnceAndInOrder) {
             break;
     }
     EXPECT_EQ(next, x.t.Length());
-    EXPECT_EQ(x.t.RowBounds(6), TRange(6, 12)) << "\"words \" with its space";
-    EXPECT_EQ(x.t.RowBounds(12), TRange(12, 22)) << "\"that wrap \"";
+    EXPECT_EQ(x.t.RowBounds(6), TRange(6, 17)) << "\"words that \" with its space";
+    EXPECT_EQ(x.t.RowBounds(17), TRange(17, 25)) << "\"wrap at \"";
     EXPECT_EQ(x.t.PositionAtRow(x.t.RowCount(), 0), x.t.Length());
 }
 
