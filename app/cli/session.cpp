@@ -81,8 +81,12 @@ void TCliSession::Tick() {
     }
 }
 
+std::string TCliSession::NoAnswerText() const {
+    return "no answer from the logger on " + described_ + ": Error!";
+}
+
 void TCliSession::FailNoAnswer() {
-    Fail("no answer from the logger on " + described_ + ": Error!");
+    Fail(NoAnswerText());
 }
 
 int TCliSession::Sum(const std::string& port) {
@@ -275,7 +279,7 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     } else if (NoAnswer()) {
         code = kNoAnswer;
         outcome = "no answer";
-        message = "no answer from the logger on " + described_ + ": Error!";
+        message = NoAnswerText();
     } else if (!whole) {
         code = kStopped;
         outcome = "stopped without the end line";

@@ -84,6 +84,8 @@ private:
     void Close();
     void Tick();
     bool NoAnswer() const { return outcome_.noAnswer; }
+    // The logger's silence after the resend, named as the window shows it.
+    std::string NoAnswerText() const;
     void FailNoAnswer();
     // Flushes standard output; false with the error line when it failed.
     bool PrintedToStandardOutput();
