@@ -59,7 +59,6 @@ private:
     // What the engine said during one command.
     struct TOutcome : com::IExchangeEvents {
         uint64_t blocks = 0;
-        uint64_t recordBytes = 0;
         std::optional<com::TDownloadEnd> end;
         bool noAnswer = false;
         bool erased = false;
@@ -68,9 +67,8 @@ private:
         std::optional<std::string> blockText;
 
         void Reset() { *this = TOutcome(); }
-        void BlockCame(std::string_view text, size_t bytes) override {
+        void BlockCame(std::string_view text, size_t /*recordBytes*/) override {
             ++blocks;
-            recordBytes += bytes;
             if (keepBlockText) {
                 blockText = std::string(text);
             }
