@@ -31,6 +31,13 @@ void TExchange::SendLogRequest(TRequestFlags flags) {
     framer_.SendCommand(payload);
 }
 
+void TExchange::EndDownload(TDownloadEnd why) {
+    if (downloadActive_) {
+        downloadActive_ = false;
+        events_->DownloadEnded(why);
+    }
+}
+
 void TExchange::StartFirstRequest(TPendingOp op) {
     SendLogRequest(kReadFlags);
     PendingOp = op;
@@ -47,20 +54,24 @@ void TExchange::BitBtn4Click() {
         host_.SetBitBtn4Caption("Start");
         ReplyTimer = 0;
         LinkState = Idle;
+        EndDownload(TDownloadEnd::Stop);
     }
 }
 
 void TExchange::BitBtn5Click() {
+    EndDownload(TDownloadEnd::OtherCommand);
     StartFirstRequest(OpGetSum);
 }
 
 void TExchange::BitBtn6Click() {
     if (host_.AskYesNo(kClearLogTitle, kClearLogQuestion)) {
+        EndDownload(TDownloadEnd::OtherCommand);
         StartFirstRequest(OpClearLog);
     }
 }
 
 void TExchange::BitBtn7Click() {
+    EndDownload(TDownloadEnd::OtherCommand);
     const std::array<uint8_t, 1> payload{kTestCommand};
     framer_.SendCommand(payload);
     LinkState = TestSent;
@@ -70,8 +81,13 @@ void TExchange::BitBtn7Click() {
 void TExchange::TakeLogFields(uint16_t r) {
     ReplyTag = FrameByte(r, kTagOffset);
     LastBlock = FrameByte(r, kBlockOffset);
-    ReportedTotal = BigEndian32(*this, r, kTotalOffset);
+    const int32_t total = BigEndian32(*this, r, kTotalOffset);
+    const bool changed = total != ReportedTotal;
+    ReportedTotal = total;
     host_.SetEdit1Text(std::to_string(ReportedTotal));
+    if (changed) {
+        events_->TotalChanged(ReportedTotal);
+    }
 }
 
 void TExchange::HandleReply(const uint8_t* buffer, size_t bufferLength) {
@@ -100,6 +116,7 @@ void TExchange::HandleReply(const uint8_t* buffer, size_t bufferLength) {
                 host_.Memo1Add("Clear Track Log Ok!");
                 LinkState = Idle;
                 ReplyTimer = 0;
+                events_->LogErased();
             }
             break;
         case TestSent:
@@ -132,8 +149,10 @@ void TExchange::HandleFirstReply(uint16_t r) {
 }
 
 void TExchange::HandleTestReply(uint16_t r) {
-    host_.Memo1Add("Offset:" + std::to_string(LittleEndian32(*this, r, kTestOffsetField)) + "||" +
-                   "Count:" + std::to_string(LittleEndian32(*this, r, kTestCountField)));
+    const int32_t offset = LittleEndian32(*this, r, kTestOffsetField);
+    const int32_t count = LittleEndian32(*this, r, kTestCountField);
+    host_.Memo1Add("Offset:" + std::to_string(offset) + "||" + "Count:" + std::to_string(count));
+    events_->TestReply(offset, count);
 }
 
 void TExchange::ReplyTick() {
@@ -153,8 +172,12 @@ void TExchange::ReplyTick() {
             host_.SetEdit1Text("Error!");
             host_.SetBitBtn4Caption("Start");
             LinkState = Idle;
+            events_->NoAnswer();
             break;
         case Downloading:
+            LinkState = Idle;
+            EndDownload(TDownloadEnd::Silence);
+            break;
         case ClearLogSent:
         case TestSent:
             LinkState = Idle;

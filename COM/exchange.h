@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "COM/command_frame.h"
+#include "COM/exchange_events.h"
 #include "COM/link_host.h"
 #include "COM/reply_frame.h"
 
@@ -68,6 +69,11 @@ class TExchange {
 public:
     explicit TExchange(ILinkHost& host) : host_(host), framer_(host) {}
 
+    // Where the events go; null for none. It must outlive its use.
+    void SetEvents(IExchangeEvents* events) { events_ = events ? events : &noEvents_; }
+    // A download began and has not ended.
+    bool DownloadActive() const { return downloadActive_; }
+
     // The command buttons.
     void BitBtn4Click();  // "Start" / "Stop"
     void BitBtn5Click();  // "GetSum"
@@ -101,6 +107,8 @@ private:
     void TakeLogFields(uint16_t r);
     void HandleFirstReply(uint16_t r);
     void HandleTestReply(uint16_t r);
+    // Ends a running download, if one runs, and says why.
+    void EndDownload(TDownloadEnd why);
 
     // The download (exchange_download.cpp).
     void BeginDownload();
@@ -110,6 +118,9 @@ private:
     ILinkHost& host_;
     TCommandFramer framer_;
     TReplyBuffer rx_;
+    IExchangeEvents noEvents_;
+    IExchangeEvents* events_ = &noEvents_;
+    bool downloadActive_ = false;
 };
 
 }  // namespace com

@@ -23,6 +23,8 @@ void TExchange::BeginDownload() {
     AddDateLine("Start... ");
     LinkState = Downloading;
     ReplyTimer = kNextReplyTicks;
+    downloadActive_ = true;
+    events_->DownloadBegan();
 }
 
 void TExchange::HandleDownloadReply(uint16_t r, uint16_t length) {
@@ -33,16 +35,24 @@ void TExchange::HandleDownloadReply(uint16_t r, uint16_t length) {
         LinkState = Idle;
         ReplyTimer = 0;
         host_.SetBitBtn4Caption("Start");
+        EndDownload(TDownloadEnd::EndLine);
         return;
     }
-    const std::string text = RecordText(FrameAt(r, kRecordsOffset),
-                                        size_t{length} - kRecordsOffset - kBytesAfterRecords);
+    const size_t recordBytes = size_t{length} - kRecordsOffset - kBytesAfterRecords;
+    const std::string text = RecordText(FrameAt(r, kRecordsOffset), recordBytes);
     if (host_.CheckBox2Checked()) {
         host_.Memo1Add(text);
     }
+    events_->BlockCame(text, recordBytes);
     if (host_.CheckBox1Checked()) {
         if (const std::string path = host_.CurrentCaptureFileName(); !path.empty()) {
-            AppendBlockToCapture(path, text);  // a failure halts the download right here
+            try {
+                AppendBlockToCapture(path, text);
+            } catch (...) {
+                // The failure halts the download right here: no further request goes out.
+                EndDownload(TDownloadEnd::FileError);
+                throw;
+            }
         }
     }
     const bool lastBlock = LastBlock == BlockSeq;

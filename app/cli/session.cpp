@@ -18,6 +18,7 @@ using form::TButton;
 
 TCliSession::TCliSession(TCliLoop& loop) : loop_(loop) {
     core_ = std::make_unique<form::TForm1Core>(controls_, dialogs_, loop_);
+    core_->Exchange().SetEvents(&outcome_);
     // Counts the bytes for the progress line, then hands the chunk on as the window does.
     platform::TComm::TReceiveDataEvent received = core_->Comm1.OnReceiveData;
     core_->Comm1.OnReceiveData = [this, received](platform::TComm* sender, const uint8_t* buffer,
@@ -80,14 +81,19 @@ void TCliSession::Tick() {
     }
 }
 
+std::string TCliSession::NoAnswerText() const {
+    return "no answer from the logger on " + described_ + ": Error!";
+}
+
 void TCliSession::FailNoAnswer() {
-    Fail("no answer from the logger on " + described_ + ": Error!");
+    Fail(NoAnswerText());
 }
 
 int TCliSession::Sum(const std::string& port) {
     if (!Open(port)) {
         return kPortError;
     }
+    outcome_.Reset();
     core_->Click(TButton::BitBtn5);
     loop_.Run([this] { Tick(); }, [this] { return core_->Exchange().LinkState == com::Idle; });
     Close();
@@ -111,10 +117,7 @@ int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask, std::F
         yes = ask(title, text);
         return yes;
     });
-    bool confirmed = false;
-    controls_.OnMemo1Add = [&](std::string_view line) {
-        confirmed = confirmed || line == "Clear Track Log Ok!";
-    };
+    outcome_.Reset();
     core_->Click(TButton::BitBtn6);
     if (!yes) {
         Close();
@@ -123,11 +126,10 @@ int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask, std::F
     }
     loop_.Run([this] { Tick(); }, [this] { return core_->Exchange().LinkState == com::Idle; });
     Close();
-    controls_.OnMemo1Add = nullptr;
     if (loop_.Interrupted()) {
         return kInterrupted;
     }
-    if (confirmed) {
+    if (outcome_.erased) {
         std::fprintf(confirmation, "Clear Track Log Ok!\n");
         if (confirmation != stdout) {
             return std::fflush(confirmation) == 0 ? kSuccess : kFileError;
@@ -200,23 +202,9 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     if (options.progress) {
         line.emplace(stderr, TerminalColumns(), ClearToEndOfLine());
     }
-    // The first line is the start line. Then each data reply adds its block's records in one
-    // piece; the reply that ends the download adds the end line instead, and sets "Start"
-    // before its handler returns.
-    uint64_t blocks = 0;
-    uint64_t addedInReply = 0;
-    bool startLineAdded = false;
-    // The text of the reply being handled: a block's records, or the end line.
-    std::optional<std::string> replyText;
+    outcome_.Reset();
+    outcome_.keepBlockText = static_cast<bool>(options.onBlock);
     controls_.OnMemo1Add = [&](std::string_view text) {
-        if (!startLineAdded) {
-            startLineAdded = true;
-        } else if (core_->AnsweringReply()) {
-            ++addedInReply;
-            if (options.onBlock) {
-                replyText = std::string(text);
-            }
-        }
         if (line && options.progressSharesOutput) {
             line->Hide();
         }
@@ -226,15 +214,15 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
             transcript.Flush();
         }
     };
-    controls_.OnMemo1ReplyHandled = [&] {
-        const bool endLine =
-            addedInReply > 0 && !core_->DownloadRunning();
-        blocks += addedInReply - (endLine ? 1 : 0);
-        addedInReply = 0;
-        if (replyText && !endLine) {
-            options.onBlock(*replyText);
+    // The block goes on once its reply's handler has returned, its next request written.
+    auto passBlockOn = [&] {
+        if (outcome_.blockText) {
+            options.onBlock(*outcome_.blockText);
+            outcome_.blockText.reset();
         }
-        replyText.reset();
+    };
+    controls_.OnMemo1ReplyHandled = [&] {
+        passBlockOn();
         transcript.Flush();
     };
     const auto started = std::chrono::steady_clock::now();
@@ -242,7 +230,7 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     auto figures = [&] {
         TProgress p;
         p.port = port;
-        p.blocks = blocks;
+        p.blocks = outcome_.blocks;
         p.bytes = bytesReceived_;
         p.seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -259,7 +247,7 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     }
     loop_.Run([this] { Tick(); },
               [&] {
-                  return !core_->DownloadRunning() ||
+                  return outcome_.end || outcome_.noAnswer ||
                          core_->Exchange().LinkState == com::Idle || dialogs_.HasError() ||
                          transcript.Error().has_value();
               });
@@ -267,15 +255,13 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     controls_.OnMemo1ReplyHandled = nullptr;
     controls_.OnMemo1Add = nullptr;
 
-    const bool ended = !core_->DownloadRunning();
+    const bool whole = outcome_.end == com::TDownloadEnd::EndLine;
     // A reply whose handling failed midway: its block is in the transcript all the same.
-    if (replyText && !ended) {
-        options.onBlock(*replyText);
-    }
+    passBlockOn();
     int code = kSuccess;
     std::string outcome = "done";
     std::string message;
-    if (!ended) {
+    if (!whole && !outcome_.noAnswer) {
         // "Stop": nothing more goes to the logger, late replies are ignored.
         core_->Click(TButton::BitBtn4);
     }
@@ -290,11 +276,11 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
         code = kFileError;
         outcome = "stopped";
         message = *transcript.Error();
-    } else if (ended && NoAnswer()) {
+    } else if (NoAnswer()) {
         code = kNoAnswer;
         outcome = "no answer";
-        message = "no answer from the logger on " + described_ + ": Error!";
-    } else if (!ended) {
+        message = NoAnswerText();
+    } else if (!whole) {
         code = kStopped;
         outcome = "stopped without the end line";
         message = "the download from " + described_ + " stopped without its end line: " +
@@ -324,7 +310,7 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
         }
     }
     if (code != kSuccess) {
-        const std::string kept = KeptFilesText(files, blocks > 0);
+        const std::string kept = KeptFilesText(files, outcome_.blocks > 0);
         if (!kept.empty()) {
             message = (message.empty() ? outcome : message) + kept;
         }

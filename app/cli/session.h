@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "COM/exchange_events.h"
 #include "app/cli/cli_controls.h"
 #include "app/cli/cli_dialogs.h"
 #include "app/cli/cli_loop.h"
@@ -52,14 +53,37 @@ public:
                  const TDownloadOptions& options);
     // `ask` answers the window's question; it is asked only once the port is open. The
     // logger's confirmation goes to `confirmation`.
-    int ClearLog(const std::string& port, TCliDialogs::TAsk ask,
-                 std::FILE* confirmation = stdout);
+    int ClearLog(const std::string& port, TCliDialogs::TAsk ask, std::FILE* confirmation = stdout);
 
 private:
+    // What the engine said during one command.
+    struct TOutcome : com::IExchangeEvents {
+        uint64_t blocks = 0;
+        std::optional<com::TDownloadEnd> end;
+        bool noAnswer = false;
+        bool erased = false;
+        bool keepBlockText = false;
+        // The last block's records, until its reply's handler has returned.
+        std::optional<std::string> blockText;
+
+        void Reset() { *this = TOutcome(); }
+        void BlockCame(std::string_view text, size_t /*recordBytes*/) override {
+            ++blocks;
+            if (keepBlockText) {
+                blockText = std::string(text);
+            }
+        }
+        void DownloadEnded(com::TDownloadEnd why) override { end = why; }
+        void NoAnswer() override { noAnswer = true; }
+        void LogErased() override { erased = true; }
+    };
+
     bool Open(const std::string& port);
     void Close();
     void Tick();
-    bool NoAnswer() const { return core_->NoAnswerShown(); }
+    bool NoAnswer() const { return outcome_.noAnswer; }
+    // The logger's silence after the resend, named as the window shows it.
+    std::string NoAnswerText() const;
     void FailNoAnswer();
     // Flushes standard output; false with the error line when it failed.
     bool PrintedToStandardOutput();
@@ -69,6 +93,7 @@ private:
     TCliLoop& loop_;
     TCliDialogs dialogs_;
     TCliControls controls_;
+    TOutcome outcome_;
     std::function<void()> afterTick_;
     uint64_t bytesReceived_ = 0;
     std::string described_;     // the port and its device, as at the last opening
