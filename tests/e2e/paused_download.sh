@@ -116,7 +116,8 @@ until finished; do
     [ $((SECONDS - last_change)) -lt 10 ] ||
         fail_paced "the download stalled at request $seen after $stops stops"
     if [ "$mode" != busy ] && [ "$now" -ge "$next" ]; then
-        # A fifth of a second into the reply that the request just asked for.
+        # Not a wait for an effect: it places the stop 0.1 s into the reply that the request
+        # just asked for, a fifth of the way through its half second on the line.
         sleep 0.1
         kill -STOP "$program" 2>/dev/null || true
         sleep $pause
