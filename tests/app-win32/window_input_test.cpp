@@ -65,7 +65,9 @@ protected:
     }
     HWND Of(TControl control) const { return form->Control(control); }
     std::string TextOf(TControl control) const { return Narrow(WindowText(Of(control))); }
-    bool Settles(const std::function<bool()>& condition) { return WaitFor(*form, condition, 20000); }
+    bool Settles(const std::function<bool()>& condition) {
+        return WaitFor(*form, condition, 20000);
+    }
 
     ScriptedDialogs* dialogs;
     std::unique_ptr<TForm1> form;
