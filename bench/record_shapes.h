@@ -35,7 +35,9 @@ inline std::string WideRecord(int index, size_t length) {
                   index % 60);
     std::string record =
         std::string("$GPRMC,") + time + ",A,5222.21264,N,00453.71028,E,5.3,54.7,161226,,,A*6A";
-    while (record.size() < length) record += ",0.9";
+    while (record.size() < length) {
+        record += ",0.9";
+    }
     record.resize(length);
     return record;
 }
@@ -55,7 +57,9 @@ inline std::vector<std::string> ShapeRecords(TRecordShape shape, int blocks) {
     } else if (shape == TRecordShape::LongLine) {
         for (int i = 0; i < blocks; ++i) {
             std::string line;
-            for (int j = 0; line.size() < 2000; ++j) line += WideRecord(i * 40 + j, 70) + ' ';
+            for (int j = 0; line.size() < 2000; ++j) {
+                line += WideRecord(i * 40 + j, 70) + ' ';
+            }
             line.resize(2000);
             records.push_back(line);
         }
@@ -66,10 +70,13 @@ inline std::vector<std::string> ShapeRecords(TRecordShape shape, int blocks) {
 // The simulator's options for the shape, with its records written to `recordsFile`.
 inline std::vector<std::string> ShapeSimArgs(TRecordShape shape, const std::string& recordsFile) {
     constexpr int kBlocks = 200;
-    if (shape == TRecordShape::Fitting)  // 36 generated records of about 55 bytes a block
+    if (shape == TRecordShape::Fitting) {  // 36 generated records of about 55 bytes a block
         return {"--generate", "7150", "--records-shape", "csv", "--block-bytes", "2000"};
+    }
     std::ofstream out(recordsFile, std::ios::binary);
-    for (const std::string& record : ShapeRecords(shape, kBlocks)) out << record << '\n';
+    for (const std::string& record : ShapeRecords(shape, kBlocks)) {
+        out << record << '\n';
+    }
     return {"--records", recordsFile, "--block-bytes", "2000"};
 }
 
@@ -84,6 +91,8 @@ inline std::string ShapeBlockText(TRecordShape shape) {
         return block;
     }
     const std::vector<std::string> records = ShapeRecords(shape, 1);
-    for (size_t i = 0; i < records.size(); ++i) block += (i > 0 ? "\r\n" : "") + records[i];
+    for (size_t i = 0; i < records.size(); ++i) {
+        block += (i > 0 ? "\r\n" : "") + records[i];
+    }
     return block;
 }

@@ -38,15 +38,19 @@ inline TReplyPathSteps ReplyPathSteps(const platform::TReplyTimeline& timeline,
     for (size_t chunk = 0; chunk < timeline.Chunks(); ++chunk) {
         const auto at = [&](TReplyStep step) { return timeline.At(chunk, step) / 1000.0; };
         const double read = at(TReplyStep::ChunkRead), written = at(TReplyStep::WriteReturned);
-        if (read == 0 || written == 0)
+        if (read == 0 || written == 0) {
             continue;  // a chunk that answered nothing
+        }
         // The request is the first frame from the host after the chunk was read, and the
         // reply the simulator's frame just before it.
         size_t host = 0;
-        while (host < frames.size() && (frames[host].who != "HOST" || frames[host].firstUs < read))
+        while (host < frames.size() &&
+               (frames[host].who != "HOST" || frames[host].firstUs < read)) {
             ++host;
-        if (host == 0 || host == frames.size() || frames[host - 1].who != "SIM")
+        }
+        if (host == 0 || host == frames.size() || frames[host - 1].who != "SIM") {
             continue;
+        }
         const double values[TReplyPathSteps::kSteps] = {
             at(TReplyStep::LastByteRead) - frames[host - 1].lastUs,
             read - at(TReplyStep::LastByteRead) - intervalMs * 1000,
@@ -57,7 +61,9 @@ inline TReplyPathSteps ReplyPathSteps(const platform::TReplyTimeline& timeline,
             at(TReplyStep::HandlerEnd) - written,
             frames[host].firstUs - written,
         };
-        for (size_t i = 0; i < TReplyPathSteps::kSteps; ++i) steps.us[i].push_back(values[i]);
+        for (size_t i = 0; i < TReplyPathSteps::kSteps; ++i) {
+            steps.us[i].push_back(values[i]);
+        }
     }
     return steps;
 }

@@ -20,8 +20,9 @@ constexpr const char* kScreenReaderChild = "--screen-reader-child";
 inline bool RunScreenReaderChild(const std::string& rowsFile, const std::string& listenerTotal,
                                  const std::string& log, const TempDir& dir) {
     PrivateXServer x;
-    if (x.Display().empty())
+    if (x.Display().empty()) {
         return false;
+    }
     // The bus keeps its socket in XDG_RUNTIME_DIR: one of this run's own.
     const std::string runtime = dir / "runtime";
     std::system(("mkdir -m 700 -p " + runtime).c_str());
@@ -39,8 +40,9 @@ inline bool RunScreenReaderChild(const std::string& rowsFile, const std::string&
 // In the child, before the application starts: the listener has registered.
 inline bool ListenerRegistered(const std::string& listenerTotal) {
     for (int waited = 0; waited < 30000; waited += 20) {
-        if (std::filesystem::exists(listenerTotal))
+        if (std::filesystem::exists(listenerTotal)) {
             return true;
+        }
         usleep(20000);
     }
     return false;

@@ -29,15 +29,18 @@ inline std::vector<double> OwnTurnaroundMs(const std::string& log, double interv
     std::vector<double> ms;
     const auto frames = ReadExchangeLog(log);
     for (size_t i = 1; i < frames.size(); ++i) {
-        if (frames[i].who == "HOST" && frames[i - 1].who == "SIM")
+        if (frames[i].who == "HOST" && frames[i - 1].who == "SIM") {
             ms.push_back((frames[i].firstUs - frames[i - 1].lastUs) / 1000.0 - intervalMs);
+        }
     }
     return ms;
 }
 
 inline size_t HostFrames(const std::string& log) {
     size_t count = 0;
-    for (const auto& f : ReadExchangeLog(log)) count += f.who == "HOST" ? 1 : 0;
+    for (const auto& f : ReadExchangeLog(log)) {
+        count += f.who == "HOST" ? 1 : 0;
+    }
     return count;
 }
 
@@ -46,7 +49,9 @@ inline std::optional<ShellCost> TerminalShellDownload(const std::string& cli,
                                                       const std::string& log, double intervalMs) {
     std::vector<std::string> args = {cli, "download", "--port", "COM1"};
     std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -54,12 +59,14 @@ inline std::optional<ShellCost> TerminalShellDownload(const std::string& cli,
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    if (spawned != 0) {
         return std::nullopt;
+    }
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         return std::nullopt;
+    }
     ShellCost cost;
     cost.ownMs = OwnTurnaroundMs(log, intervalMs);
     cost.blocks = HostFrames(log) - 2;
@@ -74,8 +81,9 @@ inline std::optional<ShellCost> TerminalShellDownload(const std::string& cli,
 inline std::optional<ShellCost> MinimalClientDownload(const std::string& device,
                                                       const std::string& log, int intervalMs) {
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
         return std::nullopt;
+    }
     termios raw{};
     tcgetattr(fd, &raw);
     cfmakeraw(&raw);
@@ -86,22 +94,26 @@ inline std::optional<ShellCost> MinimalClientDownload(const std::string& device,
     bool first = true, ended = false;
     while (!ended) {
         const Bytes request = RequestFrame(tag, seq, 0, flagLow);
-        if (::write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+        if (::write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
             break;
+        }
         Bytes reply;
         for (int timeout = 5000;;) {
             pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, timeout) <= 0)
+            if (::poll(&p, 1, timeout) <= 0) {
                 break;
+            }
             uint8_t buffer[4096];
             const ssize_t n = ::read(fd, buffer, sizeof buffer);
-            if (n <= 0)
+            if (n <= 0) {
                 break;
+            }
             reply.insert(reply.end(), buffer, buffer + n);
             timeout = intervalMs;
         }
-        if (reply.size() < 15 || reply[0] != 0x24 || reply[1] != 0x24)
+        if (reply.size() < 15 || reply[0] != 0x24 || reply[1] != 0x24) {
             break;
+        }
         const size_t length = (reply[2] << 8) | reply[3];
         tag = reply[5];
         const uint8_t block = reply[6];
@@ -113,8 +125,9 @@ inline std::optional<ShellCost> MinimalClientDownload(const std::string& device,
     }
     getrusage(RUSAGE_THREAD, &after);
     ::close(fd);
-    if (!ended)
+    if (!ended) {
         return std::nullopt;
+    }
     ShellCost cost;
     cost.ownMs = OwnTurnaroundMs(log, intervalMs);
     cost.blocks = HostFrames(log) - 2;

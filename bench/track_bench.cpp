@@ -34,15 +34,18 @@ TChild RunChild(const std::vector<std::string>& argv) {
     if (pid == 0) {
         std::freopen("/dev/null", "w", stderr);
         std::vector<char*> args;
-        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        for (const std::string& arg : argv) {
+            args.push_back(const_cast<char*>(arg.c_str()));
+        }
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
     }
     int status = 0;
     struct rusage usage {};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) {
         return result;
+    }
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.cpu_seconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
@@ -57,8 +60,9 @@ TChild Median(const std::vector<std::string>& argv) {
     std::vector<TChild> runs;
     for (int i = 0; i < 3; ++i) {
         runs.push_back(RunChild(argv));
-        if (!runs.back().ok)
+        if (!runs.back().ok) {
             return runs.back();
+        }
     }
     std::sort(runs.begin(), runs.end(),
               [](const TChild& a, const TChild& b) { return a.seconds < b.seconds; });
@@ -77,16 +81,18 @@ void WriteCapture(const std::string& path, long sentences) {
         std::snprintf(date, sizeof date, "%02ld0127", 1 + i / 86400 % 28);
         std::snprintf(lat, sizeof lat, "48%02ld.%07ld", i / 1000 % 60, i * 7919 % 10000000);
         std::snprintf(lon, sizeof lon, "011%02ld.%07ld", i / 2000 % 60, i * 104729 % 10000000);
-        if (n % 2 == 0)
+        if (n % 2 == 0) {
             std::snprintf(body, sizeof body, "GPGGA,%s,%s,N,%s,E,1,%02ld,0.%ld,%ld.%ld,M,46.9,M,,",
                           time, lat, lon, 4 + i % 9, 5 + i % 5, 400 + i % 300, i % 10);
-        else
+        } else {
             std::snprintf(body, sizeof body, "GPRMC,%s,A,%s,N,%s,E,%ld.%ld,%ld.%ld,%s,,", time, lat,
                           lon, i % 40, i % 10, i % 360, i % 10, date);
+        }
         const std::string line = WithChecksum(body) + "\r\n";
         std::fwrite(line.data(), 1, line.size(), out);
-        if (n % 8 == 7)
+        if (n % 8 == 7) {
             std::fwrite("\r\n", 1, 2, out);
+        }
     }
     std::fclose(out);
 }

@@ -74,8 +74,9 @@ struct Target {
     }
     std::string Text() const {
         static const char* const kOperators[] = {"", "<= ", "< ", ">= "};
-        if (kind == kNone)
+        if (kind == kNone) {
             return "";
+        }
         char text[64];
         std::snprintf(text, sizeof text, "%s%g%s", kOperators[kind], bound, unit);
         return text;
@@ -122,8 +123,9 @@ void NotMeasured(const std::string& figure, const std::string& why, const Target
 }
 
 double Percentile(std::vector<double> values, double p) {
-    if (values.empty())
+    if (values.empty()) {
         return 0;
+    }
     std::sort(values.begin(), values.end());
     const size_t index =
         std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
@@ -134,8 +136,9 @@ long StatusKb(const char* key) {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line)) {
-        if (line.rfind(key, 0) == 0)
+        if (line.rfind(key, 0) == 0) {
             return std::stol(line.substr(std::strlen(key)));
+        }
     }
     return 0;
 }
@@ -161,14 +164,16 @@ public:
         log = dir / ("exchange-" + std::to_string(++connections) + ".log");
         args.insert(args.end(), {"--log", log});
         sim = std::make_unique<SimProcess>(ports.Folder() + "/COM1", args);
-        if (!sim->Ready())
+        if (!sim->Ready()) {
             return false;
+        }
         form->BitBtn1->click();
         return form->BitBtn1->text() == "Close";
     }
     void Disconnect() {
-        if (form->BitBtn1->text() == "Close")
+        if (form->BitBtn1->text() == "Close") {
             form->BitBtn1->click();
+        }
         sim.reset();
     }
     // Presses Start and waits until the exchange is over; the elapsed seconds when it ended
@@ -206,8 +211,9 @@ public:
         size_t bytes = 0, exchanges = 0;
         for (const auto& f : ReadExchangeLog(log)) {
             bytes += (f.hex.size() + 1) / 3;
-            if (f.who == "HOST")
+            if (f.who == "HOST") {
                 ++exchanges;
+            }
         }
         return {bytes, exchanges};
     }
@@ -275,10 +281,12 @@ bool ListenerCaughtUp(Bench& bench, int timeoutMs) {
 // path's timeline.
 void HostCost(Bench& bench, TRecordShape shape, const char* where) {
     std::string at = " (";
-    if (shape != TRecordShape::Fitting)
+    if (shape != TRecordShape::Fitting) {
         at += std::string(ShapeOptions(shape).label) + ", ";
-    if (!bench.listenerTotal.empty())
+    }
+    if (!bench.listenerTotal.empty()) {
         at += "screen reader listening, ";
+    }
     at += std::string(where) + ")";
     const Target median = AtMost(1, " ms"), p99 = AtMost(5, " ms");
     const auto fail = [&](const std::string& why) {
@@ -286,12 +294,14 @@ void HostCost(Bench& bench, TRecordShape shape, const char* where) {
         NotMeasured("host's own turnaround, p99" + at, why, p99);
         bench.Disconnect();
     };
-    if (!bench.listenerTotal.empty() && !ListenerCaughtUp(bench, 300000))
+    if (!bench.listenerTotal.empty() && !ListenerCaughtUp(bench, 300000)) {
         return fail("the screen reader was not told of the transcript within 300 s");
+    }
     std::vector<std::string> args = ShapeSimArgs(shape, bench.dir / "records.txt");
     args.push_back("--full-speed");
-    if (!bench.Connect(args))
+    if (!bench.Connect(args)) {
         return fail("the simulator or the port did not open");
+    }
     platform::TReplyTimeline timeline(4096);
     platform::RecordReplyTimeline(&timeline);
     const double cpu0 = ProcessCpuSeconds();
@@ -299,18 +309,24 @@ void HostCost(Bench& bench, TRecordShape shape, const char* where) {
     const bool ended = bench.Download(120000, why).has_value();
     const double cpuMs = (ProcessCpuSeconds() - cpu0) * 1000;
     platform::RecordReplyTimeline(nullptr);
-    if (!ended)
+    if (!ended) {
         return fail(why);
+    }
     std::vector<double> own;
-    for (double t : bench.TurnaroundMs()) own.push_back(t - kReadIntervalMs);
-    if (own.empty())
+    for (double t : bench.TurnaroundMs()) {
+        own.push_back(t - kReadIntervalMs);
+    }
+    if (own.empty()) {
         return fail("the simulator logged no exchange");
+    }
     const size_t blocks = bench.LineBytes().second - 2;
-    if (shape == TRecordShape::Fitting)
+    if (shape == TRecordShape::Fitting) {
         Report("read interval, subtracted below", kReadIntervalMs, 0, " ms");
+    }
     Report("host's own turnaround, median" + at, Percentile(own, 0.5), 2, " ms", median);
-    if (!windowMedianMs && shape == TRecordShape::Fitting)
+    if (!windowMedianMs && shape == TRecordShape::Fitting) {
         windowMedianMs = Percentile(own, 0.5);
+    }
     Report("host's own turnaround, p99" + at, Percentile(own, 0.99), 2, " ms", p99);
     Report("handler time per chunk, median" + at, Percentile(bench.handlerMs, 0.5), 3, " ms");
     Report("handler time per chunk, p99" + at, Percentile(bench.handlerMs, 0.99), 3, " ms");
@@ -322,12 +338,14 @@ void HostCost(Bench& bench, TRecordShape shape, const char* where) {
                static_cast<double>(t.RowCount()) / std::max<size_t>(1, t.Text().LineCount()), 2,
                "");
     }
-    if (!bench.listenerTotal.empty() && !ListenerCaughtUp(bench, 60000))
+    if (!bench.listenerTotal.empty() && !ListenerCaughtUp(bench, 60000)) {
         NotMeasured("screen reader told of the download" + at, "not within 60 s");
+    }
     const TReplyPathSteps steps = ReplyPathSteps(timeline, bench.log, kReadIntervalMs);
     TimelineRow row{at.substr(2, at.size() - 3), {}};
-    for (size_t i = 0; i < TReplyPathSteps::kSteps; ++i)
+    for (size_t i = 0; i < TReplyPathSteps::kSteps; ++i) {
         row.medianUs[i] = Percentile(steps.us[i], 0.5);
+    }
     timelineTable.push_back(row);
     bench.Disconnect();
 }
@@ -375,14 +393,17 @@ void ScreenReaderCost() {
     for (std::string line; std::getline(lines, line);) {
         std::vector<std::string> fields;
         std::istringstream split(line);
-        for (std::string field; std::getline(split, field, '\t');) fields.push_back(field);
+        for (std::string field; std::getline(split, field, '\t');) {
+            fields.push_back(field);
+        }
         if ((fields.size() == 3 || fields.size() == 4) && fields[0] == "ROW") {
             failures += fields[2].find("FAIL") != std::string::npos ? 1 : 0;
             AddRow(fields[1], fields[2], fields.size() == 4 ? fields[3] : "");
         } else if (fields.size() == 2 + TReplyPathSteps::kSteps && fields[0] == "TIMELINE") {
             TimelineRow row{fields[1], {}};
-            for (size_t i = 0; i < TReplyPathSteps::kSteps; ++i)
+            for (size_t i = 0; i < TReplyPathSteps::kSteps; ++i) {
                 row.medianUs[i] = std::stod(fields[2 + i]);
+            }
             timelineTable.push_back(row);
         }
     }
@@ -396,11 +417,14 @@ int ScreenReaderChild(const std::string& rowsFile, const std::string& listenerTo
         ShapeCost(bench, TRecordShape::Wide);
     }
     std::ofstream out(rowsFile);
-    for (const Row& row : table)
+    for (const Row& row : table) {
         out << "ROW\t" << row.figure << '\t' << row.value << '\t' << row.target << '\n';
+    }
     for (const TimelineRow& row : timelineTable) {
         out << "TIMELINE\t" << row.download;
-        for (double us : row.medianUs) out << '\t' << us;
+        for (double us : row.medianUs) {
+            out << '\t' << us;
+        }
         out << '\n';
     }
     return failures > 0 ? 1 : 0;
@@ -422,9 +446,10 @@ void ReplyPath(const std::vector<std::string>& shapes) {
                 ShapeCost(bench, shape);
             }
         }
-        if (!known)
+        if (!known) {
             NotMeasured("record shape " + name,
                         "not one of fitting, wide, wide-screen-reader, long");
+        }
     }
 }
 
@@ -476,8 +501,9 @@ void TerminalShell() {
         std::vector<std::string> args = log;
         args.insert(args.end(), {"--log", logPath});
         SimProcess sim(ports.Folder() + "/COM1", args);
-        if (!sim.Ready())
+        if (!sim.Ready()) {
             return std::nullopt;
+        }
         return download(sim.SlavePath(), logPath);
     };
     const auto minimal = run("minimal", [](const std::string& device, const std::string& path) {
@@ -544,9 +570,12 @@ void StartupTime() {
             "DISPLAY=" + display +
             " xdotool search --onlyvisible --name '^Trelvik V1.02$' >/dev/null 2>&1";
         bool shown = false;
-        while (!(shown = std::system(probe.c_str()) == 0) && t.elapsed() < 10000) usleep(2000);
-        if (shown)
+        while (!(shown = std::system(probe.c_str()) == 0) && t.elapsed() < 10000) {
+            usleep(2000);
+        }
+        if (shown) {
             seconds.push_back(t.nsecsElapsed() / 1e9);
+        }
         std::system(("kill $(cat " + dir / "app.pid" + ") 2>/dev/null; sleep 0.3").c_str());
     }
     std::system(("kill $(cat " + dir / "xvfb.pid" + ") 2>/dev/null").c_str());
@@ -565,8 +594,9 @@ void StartupTime() {
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == kScreenReaderChild) {
-        if (!ListenerRegistered(args[2]))
+        if (!ListenerRegistered(args[2])) {
             return 2;
+        }
         QApplication application(argc, argv);
         return ScreenReaderChild(args[1], args[2]);
     }
@@ -577,8 +607,9 @@ int main(int argc, char** argv) {
         TerminalShell();
     } else if (!args.empty() && args[0] == "--reply-path") {
         std::vector<std::string> shapes(args.begin() + 1, args.end());
-        if (shapes.empty())
+        if (shapes.empty()) {
             shapes = {"fitting", "wide", "wide-screen-reader", "long"};
+        }
         ReplyPath(shapes);
     } else {
         StartupTime();
@@ -603,13 +634,19 @@ int main(int argc, char** argv) {
     std::printf(
         "\nThe reply path, median microseconds of each step per answered block:\n\n| "
         "Download |");
-    for (const char* name : TReplyPathSteps::kNames) std::printf(" %s |", name);
+    for (const char* name : TReplyPathSteps::kNames) {
+        std::printf(" %s |", name);
+    }
     std::printf("\n|---|");
-    for (size_t i = 0; i < TReplyPathSteps::kSteps; ++i) std::printf("---|");
+    for (size_t i = 0; i < TReplyPathSteps::kSteps; ++i) {
+        std::printf("---|");
+    }
     std::printf("\n");
     for (const TimelineRow& row : timelineTable) {
         std::printf("| %s |", row.download.c_str());
-        for (double us : row.medianUs) std::printf(" %.0f |", us);
+        for (double us : row.medianUs) {
+            std::printf(" %.0f |", us);
+        }
         std::printf("\n");
     }
     if (failures > 0) {

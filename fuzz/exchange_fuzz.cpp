@@ -29,7 +29,9 @@ public:
     }
     Bytes Take(size_t count) {
         Bytes bytes;
-        while (count-- && !Empty()) bytes.push_back(Byte());
+        while (count-- && !Empty()) {
+            bytes.push_back(Byte());
+        }
         return bytes;
     }
 
@@ -45,15 +47,18 @@ Bytes Frame(Input& in) {
     const uint16_t length = kLengths[in.Byte() % std::size(kLengths)];
     Bytes frame{0x24, 0x24, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
     frame.push_back(in.Byte() & 1 ? model::kTestCommand : model::kLogCommand);
-    while (frame.size() < length - 2u) frame.push_back(in.Byte());
+    while (frame.size() < length - 2u) {
+        frame.push_back(in.Byte());
+    }
     frame.push_back(0x0D);
     frame.push_back(0x0A);
     return frame;
 }
 
 void Check(bool condition) {
-    if (!condition)
+    if (!condition) {
         std::abort();
+    }
 }
 
 // Where blocks go: a file that takes them, a name in a missing folder, or no name at all.

@@ -50,8 +50,9 @@ inline uint16_t Crc(const Bytes& bytes) {
         for (int bit = 7; bit >= 0; --bit) {
             const bool top = ((crc >> 15) ^ (byte >> bit)) & 1;
             crc = static_cast<uint16_t>(crc << 1);
-            if (top)
+            if (top) {
                 crc ^= 0x1021;
+            }
         }
     }
     return crc;
@@ -116,8 +117,9 @@ public:
     }
     void PressGetSum() { FirstRequest(1); }
     void PressClearLog() {
-        if (answerYes)
+        if (answerYes) {
             FirstRequest(2);
+        }
     }
     void PressTest() {
         writes.push_back(CommandFrame({kTestCommand}));
@@ -126,10 +128,12 @@ public:
     }
 
     void Tick() {
-        if (timer == 0)
+        if (timer == 0) {
             return;
-        if (--timer != 0)
+        }
+        if (--timer != 0) {
             return;
+        }
         switch (state) {
             case RequestSent:
                 Send(kRead);
@@ -153,8 +157,9 @@ public:
         rx_.assign(chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(kept));
         rxCount = static_cast<uint16_t>(kept);
         found = Locate();
-        if (found == 0)
+        if (found == 0) {
             return;
+        }
         const size_t p = found - 2u;  // the frame's first 0x24
         const uint32_t length = uint32_t{rx_[p + 2]} << 8 | rx_[p + 3];
         const uint8_t command = rx_[p + 4];
@@ -162,12 +167,14 @@ public:
         switch (state) {
             case RequestSent:
             case RequestResent:
-                if (logReply)
+                if (logReply) {
                     FirstReply(p);
+                }
                 break;
             case Downloading:
-                if (logReply)
+                if (logReply) {
                     DownloadReply(p, length);
+                }
                 break;
             case ClearLogSent:
                 if (command == kLogCommand && length == 15) {
@@ -204,17 +211,23 @@ private:
     // The steps of the reply search, with sums that cannot wrap at 16 bits.
     uint16_t Locate() const {
         const size_t n = rx_.size();
-        if (n < 9)
+        if (n < 9) {
             return 0;
+        }
         size_t p = 0;
-        while (p + 5 <= n && !(rx_[p] == 0x24 && rx_[p + 1] == 0x24)) ++p;
-        if (p + 5 > n)
+        while (p + 5 <= n && !(rx_[p] == 0x24 && rx_[p + 1] == 0x24)) {
+            ++p;
+        }
+        if (p + 5 > n) {
             return 0;
+        }
         const size_t length = size_t{rx_[p + 2]} * 256 + rx_[p + 3];
-        if (length < 9 || p + length > n)
+        if (length < 9 || p + length > n) {
             return 0;
-        if (rx_[p + length - 2] != 0x0D || rx_[p + length - 1] != 0x0A)
+        }
+        if (rx_[p + length - 2] != 0x0D || rx_[p + length - 1] != 0x0A) {
             return 0;
+        }
         return static_cast<uint16_t>(p + 2);
     }
 
@@ -266,13 +279,15 @@ private:
         }
         std::string text;
         for (size_t i = p + kRecords; i < p + length - kAfterRecords; ++i) {
-            if (rx_[i] == 0x7C)
+            if (rx_[i] == 0x7C) {
                 text += "\r\n";
-            else
+            } else {
                 text += static_cast<char>(rx_[i]);
+            }
         }
-        if (display)
+        if (display) {
             memo.push_back(text);
+        }
         if (saveToFile && !captureFileName.empty()) {
             if (!captureWorks) {
                 captureFailed = true;  // the download halts: no request, no timer

@@ -20,7 +20,9 @@ int64_t Now() {
 
 TReplyTimeline::TReplyTimeline(size_t chunks)
     : capacity_(chunks), stamps_(new std::atomic<int64_t>[chunks * kReplySteps]) {
-    for (size_t i = 0; i < chunks * kReplySteps; ++i) stamps_[i].store(0);
+    for (size_t i = 0; i < chunks * kReplySteps; ++i) {
+        stamps_[i].store(0);
+    }
 }
 
 size_t TReplyTimeline::Chunks() const {
@@ -28,8 +30,9 @@ size_t TReplyTimeline::Chunks() const {
 }
 
 int64_t TReplyTimeline::At(size_t chunk, TReplyStep step) const {
-    if (chunk >= capacity_)
+    if (chunk >= capacity_) {
         return 0;
+    }
     return stamps_[chunk * kReplySteps + static_cast<size_t>(step)].load(std::memory_order_relaxed);
 }
 
@@ -45,11 +48,13 @@ void TReplyTimeline::Stamp(uint32_t chunk, TReplyStep step) {
 }
 
 void TReplyTimeline::Stamp(uint32_t chunk, TReplyStep step, int64_t steadyNs) {
-    if (chunk >= capacity_)
+    if (chunk >= capacity_) {
         return;
+    }
     auto& slot = stamps_[chunk * kReplySteps + static_cast<size_t>(step)];
-    if (slot.load(std::memory_order_relaxed) == 0)
+    if (slot.load(std::memory_order_relaxed) == 0) {
         slot.store(steadyNs, std::memory_order_relaxed);
+    }
 }
 
 void RecordReplyTimeline(TReplyTimeline* timeline) {
@@ -57,27 +62,32 @@ void RecordReplyTimeline(TReplyTimeline* timeline) {
 }
 
 void NoteLastByteRead(int64_t steadyNs) {
-    if (recording.load(std::memory_order_relaxed) != nullptr)
+    if (recording.load(std::memory_order_relaxed) != nullptr) {
         lastByteRead = steadyNs;
+    }
 }
 
 uint32_t StampChunkRead() {
     TReplyTimeline* timeline = recording.load(std::memory_order_acquire);
-    if (timeline == nullptr)
+    if (timeline == nullptr) {
         return TReplyTimeline::kNone;
+    }
     const uint32_t chunk = timeline->Next();
     timeline->Stamp(chunk, TReplyStep::ChunkRead);
-    if (lastByteRead != 0)
+    if (lastByteRead != 0) {
         timeline->Stamp(chunk, TReplyStep::LastByteRead, lastByteRead);
+    }
     lastByteRead = 0;
     return chunk;
 }
 
 void StampReplyStep(uint32_t chunk, TReplyStep step) {
-    if (chunk == TReplyTimeline::kNone)
+    if (chunk == TReplyTimeline::kNone) {
         return;
-    if (TReplyTimeline* timeline = recording.load(std::memory_order_acquire))
+    }
+    if (TReplyTimeline* timeline = recording.load(std::memory_order_acquire)) {
         timeline->Stamp(chunk, step);
+    }
 }
 
 }  // namespace platform

@@ -5,7 +5,7 @@ TRELVIK_PACKAGES=(
     cmake g++ make pkg-config libcli11-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libgtest-dev googletest
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev clang-format-16
     xvfb xauth xdotool imagemagick x11-utils
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi
     desktop-file-utils dpkg-dev file lintian unzip

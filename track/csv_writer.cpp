@@ -6,14 +6,16 @@ namespace {
 
 void AppendOptional(std::string& out, const std::optional<TFixed>& value) {
     out += ',';
-    if (value)
+    if (value) {
         AppendFixed(out, *value);
+    }
 }
 
 void AppendOptional(std::string& out, const std::optional<int>& value) {
     out += ',';
-    if (value)
+    if (value) {
         AppendInteger(out, *value);
+    }
 }
 
 }  // namespace
@@ -42,8 +44,9 @@ void TCsvWriter::AddPoint(const TTrackPoint& p) {
     AppendOptional(text_, p.altitude_m);
     AppendOptional(text_, p.geoid_separation_m);
     text_ += ',';
-    if (p.speed_knots)
+    if (p.speed_knots) {
         AppendKnotsAsMetresPerSecond(text_, *p.speed_knots);
+    }
     AppendOptional(text_, p.course_degrees);
     AppendOptional(text_, p.valid ? p.quality : std::optional<int>(0));
     AppendOptional(text_, p.satellites);

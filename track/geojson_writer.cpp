@@ -10,8 +10,9 @@ TGeoJsonWriter::TGeoJsonWriter(ITextOutput& output, std::string_view track_name)
 }
 
 TGeoJsonWriter::~TGeoJsonWriter() {
-    if (spill_)
+    if (spill_) {
         std::fclose(spill_);
+    }
 }
 
 void TGeoJsonWriter::BeginSegment() {
@@ -20,8 +21,9 @@ void TGeoJsonWriter::BeginSegment() {
     first_.reset();
     times_.clear();
     spilled_ = 0;
-    if (spill_)
+    if (spill_) {
         std::rewind(spill_);
+    }
     text_ += segment_ > 1 ? ",\n" : "\n";
     text_ += "{\"type\":\"Feature\",\"geometry\":";
 }
@@ -33,8 +35,9 @@ void TGeoJsonWriter::AppendPosition(const TTrackPoint& p) {
 }
 
 void TGeoJsonWriter::AddTime(const TTrackPoint& p) {
-    if (in_segment_ > 1)
+    if (in_segment_ > 1) {
         times_ += ',';
+    }
     if (p.date) {
         times_ += '"';
         AppendIsoUtc(times_, *p.date, p.time);
@@ -42,8 +45,9 @@ void TGeoJsonWriter::AddTime(const TTrackPoint& p) {
     } else {
         times_ += "null";
     }
-    if (spill_ && times_.size() >= kFlushAt)
+    if (spill_ && times_.size() >= kFlushAt) {
         FlushTimes();
+    }
 }
 
 void TGeoJsonWriter::FlushTimes() {
@@ -93,8 +97,9 @@ void TGeoJsonWriter::EndSegment() {
         for (long left = spilled_; left > 0;) {
             const size_t want = static_cast<size_t>(std::min<long>(left, kFlushAt));
             const size_t got = std::fread(piece.data(), 1, want, spill_);
-            if (got == 0)
+            if (got == 0) {
                 break;
+            }
             text_.append(piece, 0, got);
             left -= static_cast<long>(got);
             FlushWhenFull();

@@ -48,16 +48,18 @@ void TGpxWriter::AddPoint(const TTrackPoint& p) {
     AppendNanodegrees(text_, p.longitude);
     text_ += "\">\n";
     // The order the schema asks for: ele, time, geoidheight, fix, sat, hdop, extensions.
-    if (p.altitude_m)
+    if (p.altitude_m) {
         AppendElement(text_, kIn, "ele", *p.altitude_m);
+    }
     if (p.date) {
         text_ += kIn;
         text_ += "<time>";
         AppendIsoUtc(text_, *p.date, p.time);
         text_ += "</time>\n";
     }
-    if (p.geoid_separation_m)
+    if (p.geoid_separation_m) {
         AppendElement(text_, kIn, "geoidheight", *p.geoid_separation_m);
+    }
     if (const char* fix = GpxFixName(p)) {
         text_ += kIn;
         text_ += "<fix>";
@@ -70,8 +72,9 @@ void TGpxWriter::AddPoint(const TTrackPoint& p) {
         AppendInteger(text_, *p.satellites);
         text_ += "</sat>\n";
     }
-    if (p.hdop)
+    if (p.hdop) {
         AppendElement(text_, kIn, "hdop", *p.hdop);
+    }
     // The schema's course is 0 <= course < 360.
     const bool course = p.course_degrees && p.course_degrees->units >= 0 &&
                         p.course_degrees->units < 360 * PowerOfTen(p.course_degrees->scale);

@@ -3,8 +3,9 @@
 namespace track {
 
 void TFileOutput::Write(std::string_view text) {
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
         failed_ = true;
+    }
 }
 
 void AppendXmlEscaped(std::string& out, std::string_view text) {
@@ -26,8 +27,9 @@ void AppendXmlEscaped(std::string& out, std::string_view text) {
                 out += "&apos;";
                 break;
             default:
-                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r')
+                if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') {
                     out += c;
+                }
         }
     }
 }
@@ -52,10 +54,12 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 const char* GpxFixName(const TTrackPoint& point) {
-    if (!point.valid)
+    if (!point.valid) {
         return "none";
-    if (!point.quality)
+    }
+    if (!point.quality) {
         return nullptr;  // an RMC alone does not say 2d or 3d
+    }
     switch (*point.quality) {
         case 1:
             return "3d";

@@ -50,8 +50,9 @@ public:
 protected:
     static constexpr size_t kFlushAt = 64 * 1024;
     void FlushWhenFull() {
-        if (text_.size() >= kFlushAt)
+        if (text_.size() >= kFlushAt) {
             Flush();
+        }
     }
     void Flush() {
         output_.Write(text_);

@@ -18,8 +18,9 @@ uint64_t TTrackCounts::SkippedLines() const {
     uint64_t skipped = 0;
     for (size_t kind = 0; kind < lines.size(); ++kind) {
         if (kind != static_cast<size_t>(TLineKind::Fix) &&
-            kind != static_cast<size_t>(TLineKind::OtherSentence))
+            kind != static_cast<size_t>(TLineKind::OtherSentence)) {
             skipped += lines[kind];
+        }
     }
     return skipped;
 }
@@ -34,15 +35,17 @@ void TTrackBuilder::Feed(std::string_view bytes) {
         } else if (!line_too_long_) {
             line_.append(piece);
         }
-        if (end == std::string_view::npos)
+        if (end == std::string_view::npos) {
             return;
+        }
         bytes.remove_prefix(end + 1);
         if (line_too_long_) {
             ++counts_.lines[static_cast<size_t>(TLineKind::TooLong)];
         } else {
             std::string_view line = line_;
-            if (!line.empty() && line.back() == '\r')
+            if (!line.empty() && line.back() == '\r') {
                 line.remove_suffix(1);
+            }
             AddLine(line);
         }
         line_.clear();
@@ -57,8 +60,9 @@ void TTrackBuilder::AddLine(std::string_view line) {
     }
     const TLine parsed = ParseNmeaLine(line);
     ++counts_.lines[static_cast<size_t>(parsed.kind)];
-    if (parsed.kind == TLineKind::Fix)
+    if (parsed.kind == TLineKind::Fix) {
         AddFix(parsed.fix);
+    }
 }
 
 void TTrackBuilder::AddFix(const TFix& fix) {
@@ -115,8 +119,9 @@ void TTrackBuilder::Settle(TPending& pending) {
     point.date.reset();
     if (pending.has_time) {
         if (rmc_date) {
-            if (!date_)
+            if (!date_) {
                 DateWaitingPoints(*rmc_date, point.time);
+            }
             date_ = rmc_date;
         } else if (date_ && WentPastMidnight(last_time_, point.time)) {
             date_ = AddDays(*date_, 1);
@@ -129,8 +134,9 @@ void TTrackBuilder::Settle(TPending& pending) {
 
     const bool written =
         point.valid || (options_.keep_invalid && pending.has_position && pending.has_time);
-    if (!point.valid)
+    if (!point.valid) {
         ++counts_.invalid_fixes;
+    }
     if (!written) {
         break_before_next_ = true;
         return;
@@ -140,15 +146,17 @@ void TTrackBuilder::Settle(TPending& pending) {
     if (!date_) {
         waiting_.emplace_back(point, break_before);
         if (waiting_.size() > kMaxPointsWaitingForDate) {
-            if (waiting_.front().second)
+            if (waiting_.front().second) {
                 BreakSegment();
+            }
             Emit(waiting_.front().first);
             waiting_.pop_front();
         }
         return;
     }
-    if (break_before)
+    if (break_before) {
         BreakSegment();
+    }
     Emit(point);
 }
 
@@ -156,22 +164,25 @@ void TTrackBuilder::DateWaitingPoints(TDate first_date, TTimeOfDay first_time) {
     TDate date = first_date;
     TTimeOfDay later = first_time;
     for (auto it = waiting_.rbegin(); it != waiting_.rend(); ++it) {
-        if (WentPastMidnight(it->first.time, later))
+        if (WentPastMidnight(it->first.time, later)) {
             date = AddDays(date, -1);
+        }
         it->first.date = date;
         later = it->first.time;
     }
     for (auto& [point, break_before] : waiting_) {
-        if (break_before)
+        if (break_before) {
             BreakSegment();
+        }
         Emit(point);
     }
     waiting_.clear();
 }
 
 void TTrackBuilder::BreakSegment() {
-    if (in_segment_)
+    if (in_segment_) {
         sink_.EndSegment();
+    }
     in_segment_ = false;
 }
 
@@ -183,20 +194,23 @@ void TTrackBuilder::Emit(const TTrackPoint& point) {
     }
     sink_.AddPoint(point);
     ++counts_.points;
-    if (!point.date)
+    if (!point.date) {
         ++counts_.points_without_date;
+    }
 }
 
 void TTrackBuilder::Finish() {
-    if (finished_)
+    if (finished_) {
         return;
+    }
     finished_ = true;
     if (line_too_long_) {
         ++counts_.lines[static_cast<size_t>(TLineKind::TooLong)];
     } else if (!line_.empty()) {
         std::string_view line = line_;
-        if (line.back() == '\r')
+        if (line.back() == '\r') {
             line.remove_suffix(1);
+        }
         AddLine(line);
     }
     line_.clear();
@@ -205,8 +219,9 @@ void TTrackBuilder::Finish() {
         pending_.reset();
     }
     for (auto& [point, break_before] : waiting_) {
-        if (break_before)
+        if (break_before) {
             BreakSegment();
+        }
         Emit(point);
     }
     waiting_.clear();

@@ -11,16 +11,24 @@ class TTrackFanOut : public ITrackSink {
 public:
     void Add(ITrackSink& sink) { sinks_.push_back(&sink); }
     void BeginSegment() override {
-        for (ITrackSink* sink : sinks_) sink->BeginSegment();
+        for (ITrackSink* sink : sinks_) {
+            sink->BeginSegment();
+        }
     }
     void AddPoint(const TTrackPoint& point) override {
-        for (ITrackSink* sink : sinks_) sink->AddPoint(point);
+        for (ITrackSink* sink : sinks_) {
+            sink->AddPoint(point);
+        }
     }
     void EndSegment() override {
-        for (ITrackSink* sink : sinks_) sink->EndSegment();
+        for (ITrackSink* sink : sinks_) {
+            sink->EndSegment();
+        }
     }
     void Finish() override {
-        for (ITrackSink* sink : sinks_) sink->Finish();
+        for (ITrackSink* sink : sinks_) {
+            sink->Finish();
+        }
     }
 
 private:

@@ -20,13 +20,15 @@ std::vector<std::string> DescribeCounts(const TTrackCounts& c, bool keep_invalid
     std::vector<std::string> lines;
     lines.push_back(Count(c.points, "point", "points") + " written in " +
                     Count(c.segments, "segment", "segments"));
-    if (c.points_without_date)
+    if (c.points_without_date) {
         lines.push_back(Count(c.points_without_date, "point", "points") +
                         " without a date: no RMC sentence gave one");
-    if (c.invalid_fixes)
+    }
+    if (c.invalid_fixes) {
         lines.push_back(Count(c.invalid_fixes, "invalid fix", "invalid fixes") +
                         (keep_invalid ? " kept" : " left out") +
                         " (RMC status V or GGA quality 0)");
+    }
     struct TReason {
         TLineKind kind;
         const char* text;
@@ -39,12 +41,14 @@ std::vector<std::string> DescribeCounts(const TTrackCounts& c, bool keep_invalid
         {TLineKind::TooLong, "skipped: longer than any NMEA sentence"},
     };
     for (const TReason& reason : kReasons) {
-        if (const uint64_t n = c.Lines(reason.kind))
+        if (const uint64_t n = c.Lines(reason.kind)) {
             lines.push_back(Count(n, "line", "lines") + " " + reason.text);
+        }
     }
-    if (const uint64_t n = c.Lines(TLineKind::OtherSentence))
+    if (const uint64_t n = c.Lines(TLineKind::OtherSentence)) {
         lines.push_back(Count(n, "other sentence", "other sentences") +
                         " not used (neither RMC nor GGA)");
+    }
     return lines;
 }
 

@@ -46,42 +46,51 @@ TDate CivilFromDays(int64_t days) {
 void AppendPadded(std::string& out, int value, int width) {
     std::string digits;
     AppendInteger(digits, value);
-    if (static_cast<int>(digits.size()) < width)
+    if (static_cast<int>(digits.size()) < width) {
         out.append(static_cast<size_t>(width) - digits.size(), '0');
+    }
     out += digits;
 }
 
 }  // namespace
 
 std::optional<TDate> ParseNmeaDate(std::string_view field) {
-    if (field.size() != 6)
+    if (field.size() != 6) {
         return std::nullopt;
+    }
     const auto day = TwoDigits(field, 0), month = TwoDigits(field, 2), year = TwoDigits(field, 4);
-    if (!day || !month || !year || *month < 1 || *month > 12)
+    if (!day || !month || !year || *month < 1 || *month > 12) {
         return std::nullopt;
+    }
     TDate date{*year >= 80 ? 1900 + *year : 2000 + *year, *month, *day};
-    if (date.day < 1 || date.day > DaysInMonth(date.year, date.month))
+    if (date.day < 1 || date.day > DaysInMonth(date.year, date.month)) {
         return std::nullopt;
+    }
     return date;
 }
 
 std::optional<TTimeOfDay> ParseNmeaTime(std::string_view field) {
     if (field.size() < 6 || (field.size() > 6 && field[6] != '.') || field.size() == 7 ||
-        field.size() > 16)
+        field.size() > 16) {
         return std::nullopt;
+    }
     const auto hours = TwoDigits(field, 0), minutes = TwoDigits(field, 2),
                seconds = TwoDigits(field, 4);
-    if (!hours || !minutes || !seconds || *hours > 23 || *minutes > 59 || *seconds > 60)
+    if (!hours || !minutes || !seconds || *hours > 23 || *minutes > 59 || *seconds > 60) {
         return std::nullopt;
+    }
     TTimeOfDay time{*hours * 3600 + *minutes * 60 + *seconds, 0, 0};
     if (field.size() > 7) {
         const std::string_view fraction = field.substr(7);
         const auto value = ParseSmallUnsigned(fraction);
-        if (!value)
+        if (!value) {
             return std::nullopt;
+        }
         time.fraction_digits = static_cast<int>(fraction.size());
         time.nanoseconds = *value;
-        for (int i = time.fraction_digits; i < 9; ++i) time.nanoseconds *= 10;
+        for (int i = time.fraction_digits; i < 9; ++i) {
+            time.nanoseconds *= 10;
+        }
     }
     return time;
 }
@@ -109,7 +118,9 @@ void AppendIsoUtc(std::string& out, TDate date, TTimeOfDay time) {
     if (time.nanoseconds != 0) {
         std::string fraction;
         AppendPadded(fraction, time.nanoseconds, 9);
-        while (fraction.back() == '0') fraction.pop_back();
+        while (fraction.back() == '0') {
+            fraction.pop_back();
+        }
         out += '.';
         out += fraction;
     }

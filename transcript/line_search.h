@@ -7,16 +7,18 @@
 // Of lines 0 to count - 1, the last whose start is at or before `place`; 0 when there are none.
 template <typename StartOf>
 size_t LineHolding(size_t place, size_t count, StartOf startOf) {
-    if (count == 0)
+    if (count == 0) {
         return 0;
+    }
     // The first line that starts after `place`, less one.
     size_t low = 1, high = count;
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        if (startOf(mid) > place)
+        if (startOf(mid) > place) {
             high = mid;
-        else
+        } else {
             low = mid + 1;
+        }
     }
     return low - 1;
 }

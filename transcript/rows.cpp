@@ -21,18 +21,21 @@ void TRowIndex::Follow(const TTranscriptText& text) {
 }
 
 void TRowIndex::Record(size_t line, size_t extraRows) {
-    if (line >= measured_.size() || measured_[line])
+    if (line >= measured_.size() || measured_[line]) {
         return;
+    }
     measured_[line] = true;
     ++measuredCount_;
-    for (size_t i = line + 1; i <= tree_.size() && extraRows > 0; i += LowBit(i))
+    for (size_t i = line + 1; i <= tree_.size() && extraRows > 0; i += LowBit(i)) {
         tree_[i - 1] += static_cast<uint32_t>(extraRows);
+    }
 }
 
 void TRowIndex::Measure(const TTranscriptText& text, size_t line, const IRowMeasure& measure) {
     Follow(text);
-    if (line >= measured_.size() || measured_[line])
+    if (line >= measured_.size() || measured_[line]) {
         return;
+    }
     std::vector<size_t> breaks;
     WrapRows(DrawnText(text.ShownLine(line)), measure, breaks);
     Record(line, breaks.size());
@@ -46,7 +49,9 @@ bool TRowIndex::MeasureSome(const TTranscriptText& text, const IRowMeasure& meas
             --count;
         }
     }
-    while (firstUnmeasured_ < measured_.size() && measured_[firstUnmeasured_]) ++firstUnmeasured_;
+    while (firstUnmeasured_ < measured_.size() && measured_[firstUnmeasured_]) {
+        ++firstUnmeasured_;
+    }
     return !Complete(text);
 }
 
@@ -60,7 +65,9 @@ void TRowIndex::Clear() {
 
 size_t TRowIndex::RowStart(size_t line) const {
     size_t extra = 0;
-    for (size_t i = std::min(line, tree_.size()); i > 0; i -= LowBit(i)) extra += tree_[i - 1];
+    for (size_t i = std::min(line, tree_.size()); i > 0; i -= LowBit(i)) {
+        extra += tree_[i - 1];
+    }
     return line + extra;
 }
 

@@ -16,9 +16,11 @@ size_t TopAfterChange(size_t top, bool wasAtEnd, size_t lowestTop) {
 
 size_t TopShowing(size_t row, size_t top, size_t rowsInView) {
     rowsInView = std::max<size_t>(rowsInView, 1);
-    if (row < top)
+    if (row < top) {
         return row;
-    if (row >= top + rowsInView)
+    }
+    if (row >= top + rowsInView) {
         return row - rowsInView + 1;
+    }
     return top;
 }

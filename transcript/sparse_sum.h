@@ -11,8 +11,9 @@ class TSparseSum {
 public:
     // Lines are appended in increasing order.
     void Append(size_t line, size_t count) {
-        if (count == 0)
+        if (count == 0) {
             return;
+        }
         total_ += count;
         marks_.push_back({line, total_});
     }

@@ -47,8 +47,9 @@ size_t TTranscriptText::LineAt(size_t position) const {
 std::u16string TTranscriptText::Shown(size_t from, size_t to) const {
     to = std::min(to, Length());
     std::u16string text;
-    if (from >= to)
+    if (from >= to) {
         return text;
+    }
     text.reserve(to - from);
     std::u16string shown;
     for (size_t line = LineAt(from); line < LineCount() && LineStart(line) < to; ++line) {

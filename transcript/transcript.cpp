@@ -7,9 +7,10 @@
 namespace {
 
 bool IsWordChar(char16_t c) {
-    if (c < 0x80)
+    if (c < 0x80) {
         return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
                c == '_';
+    }
     return c != 0xA0 && c != 0x3000 && c != 0xFFFD;
 }
 
@@ -104,8 +105,9 @@ TRowSpan TTranscript::SpanOf(size_t line, size_t row, const std::vector<size_t>&
 }
 
 TRowSpan TTranscript::RowOf(size_t position, bool upstream) const {
-    if (text_.LineCount() == 0)
+    if (text_.LineCount() == 0) {
         return {};
+    }
     const size_t line = text_.LineAt(position);
     const std::u16string shown = text_.ShownLine(line);
     const std::vector<size_t> breaks = RowBreaksOf(line, shown);
@@ -113,8 +115,9 @@ TRowSpan TTranscript::RowOf(size_t position, bool upstream) const {
     size_t row = static_cast<size_t>(std::upper_bound(breaks.begin(), breaks.end(), offset) -
                                      breaks.begin()) -
                  1;
-    if (upstream && row > 0 && breaks[row] == offset)
+    if (upstream && row > 0 && breaks[row] == offset) {
         --row;
+    }
     return SpanOf(line, row, breaks, shown.size());
 }
 
@@ -124,8 +127,9 @@ size_t TTranscript::RowNumberOf(size_t position, bool upstream) const {
 }
 
 TRowSpan TTranscript::Row(size_t row) const {
-    if (text_.LineCount() == 0)
+    if (text_.LineCount() == 0) {
         return {};
+    }
     row = std::min(row, RowCount() - 1);
     const size_t line = LineAtRow(row);
     const std::u16string shown = text_.ShownLine(line);
@@ -134,8 +138,9 @@ TRowSpan TTranscript::Row(size_t row) const {
 }
 
 TRange TTranscript::RowBounds(size_t position) const {
-    if (position >= Length())
+    if (position >= Length()) {
         return {Length(), Length()};  // the empty row after the last line end
+    }
     const TRowSpan span = RowOf(position);
     const size_t start = text_.LineStart(span.line);
     return {start + span.begin, start + span.end + (span.last ? 1 : 0)};
@@ -146,10 +151,12 @@ size_t TTranscript::PositionAtRow(size_t row, double x) const {
 }
 
 std::pair<size_t, bool> TTranscript::PlaceAtRow(size_t row, double x) const {
-    if (text_.LineCount() == 0)
+    if (text_.LineCount() == 0) {
         return {0, false};
-    if (row >= RowCount())
+    }
+    if (row >= RowCount()) {
         return {Length(), false};
+    }
     const TRowSpan span = Row(row);
     const std::u16string drawn = DrawnText(text_.ShownLine(span.line));
     const size_t offset = OffsetInRow(drawn, span, x, measure_);
@@ -157,8 +164,9 @@ std::pair<size_t, bool> TTranscript::PlaceAtRow(size_t row, double x) const {
 }
 
 double TTranscript::XOf(size_t position, bool upstream) const {
-    if (text_.LineCount() == 0)
+    if (text_.LineCount() == 0) {
         return 0;
+    }
     const TRowSpan span = RowOf(position, upstream);
     const std::u16string drawn = DrawnText(text_.ShownLine(span.line));
     return XInRow(drawn, span, position - text_.LineStart(span.line), measure_);
@@ -175,8 +183,9 @@ bool TTranscript::Select(size_t anchor, size_t position, bool upstream) {
 // The free end keeps its place across the rows, and stays at the end of a row it ended.
 std::pair<size_t, bool> TTranscript::RowsAway(long long rows) const {
     const long long row = static_cast<long long>(RowNumberOf(position_, upstream_)) + rows;
-    if (row < 0)
+    if (row < 0) {
         return {0, false};
+    }
     return PlaceAtRow(static_cast<size_t>(row), XOf(position_, upstream_));
 }
 
@@ -188,13 +197,15 @@ bool TTranscript::Move(TMove move, size_t rowsInView) {
     switch (move) {
         case TMove::NextChar:
             to = std::min(at + 1, Length());
-            if (to < Length() && to > 0 && IsHighSurrogate(Shown(to - 1, to)[0]))
+            if (to < Length() && to > 0 && IsHighSurrogate(Shown(to - 1, to)[0])) {
                 to = std::min(to + 1, Length());
+            }
             break;
         case TMove::PreviousChar:
             to = at > 0 ? at - 1 : 0;
-            if (to > 0 && IsHighSurrogate(Shown(to - 1, to)[0]))
+            if (to > 0 && IsHighSurrogate(Shown(to - 1, to)[0])) {
                 --to;
+            }
             break;
         case TMove::NextRow:
         case TMove::PreviousRow:
@@ -240,26 +251,30 @@ bool TTranscript::SelectWordAt(size_t position) {
 }
 
 bool TTranscript::DoubleClickAt(size_t position) {
-    if (position >= Length() || position >= text_.LineEnd(text_.LineAt(position)))
+    if (position >= Length() || position >= text_.LineEnd(text_.LineAt(position))) {
         return false;
+    }
     return SelectWordAt(position);
 }
 
 bool TTranscript::SelectLineAt(size_t position) {
-    if (text_.LineCount() == 0)
+    if (text_.LineCount() == 0) {
         return false;
+    }
     const size_t line = text_.LineAt(position);
     return Select(text_.LineStart(line), text_.LineEnd(line));
 }
 
 TRange TTranscript::WordAt(size_t position) const {
-    if (position >= Length())
+    if (position >= Length()) {
         return {Length(), Length()};
+    }
     const size_t line = text_.LineAt(position);
     const size_t start = text_.LineStart(line);
     const size_t offset = position - start;
-    if (offset >= text_.LineLength(line))
+    if (offset >= text_.LineLength(line)) {
         return {position, position + 1};  // the line end on its own
+    }
     const std::u16string shown = text_.ShownLine(line);
     const int kind = KindAt(shown, offset);
     if (kind == 0) {
@@ -267,40 +282,50 @@ TRange TTranscript::WordAt(size_t position) const {
         return {position, position + width};
     }
     size_t begin = offset, end = offset + 1;
-    while (begin > 0 && KindAt(shown, begin - 1) == kind) --begin;
-    while (end < shown.size() && KindAt(shown, end) == kind) ++end;
+    while (begin > 0 && KindAt(shown, begin - 1) == kind) {
+        --begin;
+    }
+    while (end < shown.size() && KindAt(shown, end) == kind) {
+        ++end;
+    }
     return {start + begin, start + end};
 }
 
 TRange TTranscript::Piece(size_t offset, TPiece piece) const {
     const size_t length = Length();
     offset = std::min(offset, length);
-    if (piece == TPiece::All)
+    if (piece == TPiece::All) {
         return {0, length};
-    if (piece == TPiece::Row)
+    }
+    if (piece == TPiece::Row) {
         return RowBounds(offset);
-    if (offset >= length)
+    }
+    if (offset >= length) {
         return {length, length};
+    }
     if (piece == TPiece::Line) {
         const size_t line = text_.LineAt(offset);
         return {text_.LineStart(line), text_.LineEnd(line) + 1};
     }
-    if (piece == TPiece::Word)
+    if (piece == TPiece::Word) {
         return WordAt(offset);
+    }
     const bool pair = offset + 1 < length && IsHighSurrogate(Shown(offset, offset + 1)[0]);
     return {offset, offset + (pair ? 2 : 1)};
 }
 
 std::optional<TRange> TTranscript::PieceBefore(size_t offset, TPiece piece) const {
     const size_t here = Piece(offset, piece).first;
-    if (here == 0 || piece == TPiece::All)
+    if (here == 0 || piece == TPiece::All) {
         return std::nullopt;
+    }
     return Piece(here - 1, piece);
 }
 
 std::optional<TRange> TTranscript::PieceAfter(size_t offset, TPiece piece) const {
     const size_t next = Piece(offset, piece).second;
-    if (next >= Length() || piece == TPiece::All)
+    if (next >= Length() || piece == TPiece::All) {
         return std::nullopt;
+    }
     return Piece(next, piece);
 }

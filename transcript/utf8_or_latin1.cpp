@@ -24,24 +24,29 @@ size_t DecodeUtf8(std::string_view s, size_t at, char32_t& codePoint) {
     } else {
         return 0;
     }
-    if (s.size() - at < length)
+    if (s.size() - at < length) {
         return 0;
+    }
     for (size_t k = 1; k < length; ++k) {
         const unsigned next = Byte(s, at + k);
-        if ((next & 0xC0) != 0x80)
+        if ((next & 0xC0) != 0x80) {
             return 0;
+        }
         codePoint = (codePoint << 6) | (next & 0x3F);
     }
-    if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+    if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
         return 0;
+    }
     return length;
 }
 
 // The plain ASCII records of a download are the common case: no decoding needed.
 bool IsAscii(std::string_view line) {
-    for (char c : line)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    for (char c : line) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
             return false;
+        }
+    }
     return true;
 }
 
@@ -49,8 +54,9 @@ bool IsUtf8(std::string_view line) {
     char32_t unused;
     for (size_t at = 0; at < line.size();) {
         const size_t length = DecodeUtf8(line, at, unused);
-        if (length == 0)
+        if (length == 0) {
             return false;
+        }
         at += length;
     }
     return true;
@@ -77,13 +83,16 @@ void TUtf8OrLatin1::AppendShown(std::string_view line, std::u16string& out) cons
             AppendShownChar(out, c);
         }
     } else {
-        for (size_t at = 0; at < line.size(); ++at) AppendShownChar(out, Byte(line, at));
+        for (size_t at = 0; at < line.size(); ++at) {
+            AppendShownChar(out, Byte(line, at));
+        }
     }
 }
 
 size_t TUtf8OrLatin1::ShownLength(std::string_view line) const {
-    if (IsAscii(line) || !IsUtf8(line))
+    if (IsAscii(line) || !IsUtf8(line)) {
         return line.size();
+    }
     size_t units = 0;
     char32_t c;
     for (size_t at = 0; at < line.size();) {

@@ -25,8 +25,9 @@ size_t Fitting(std::u16string_view drawn, size_t begin, const IRowMeasure& measu
             break;
         }
         fits = n;
-        if (n == remaining)
+        if (n == remaining) {
             return n;
+        }
     }
     while (tooLong - fits > 1) {
         const size_t mid = fits + (tooLong - fits) / 2;
@@ -38,13 +39,16 @@ size_t Fitting(std::u16string_view drawn, size_t begin, const IRowMeasure& measu
 // Where the row that starts at `begin` and holds `fit` units ends.
 size_t RowEnd(std::u16string_view drawn, size_t begin, size_t fit) {
     size_t next = begin + fit;
-    if (drawn[next] == u' ')
+    if (drawn[next] == u' ') {
         return next + 1;
+    }
     const size_t space = drawn.substr(begin, fit).find_last_of(u' ');
-    if (space != std::u16string_view::npos && space > 0)
+    if (space != std::u16string_view::npos && space > 0) {
         return begin + space + 1;
-    if (next - begin > 1 && IsHighSurrogate(drawn[next - 1]))
+    }
+    if (next - begin > 1 && IsHighSurrogate(drawn[next - 1])) {
         --next;
+    }
     return next;
 }
 
@@ -59,11 +63,13 @@ std::u16string DrawnText(std::u16string_view shown) {
 void WrapRows(std::u16string_view drawn, const IRowMeasure& measure, std::vector<size_t>& breaks) {
     for (size_t begin = 0; begin < drawn.size();) {
         const size_t fit = Fitting(drawn, begin, measure);
-        if (fit >= drawn.size() - begin)
+        if (fit >= drawn.size() - begin) {
             return;
+        }
         const size_t next = RowEnd(drawn, begin, fit);
-        if (next >= drawn.size())
+        if (next >= drawn.size()) {
             return;
+        }
         breaks.push_back(next);
         begin = next;
     }
@@ -77,8 +83,9 @@ double XInRow(std::u16string_view drawn, const TRowSpan& row, size_t offset,
 
 size_t OffsetInRow(std::u16string_view drawn, const TRowSpan& row, double x,
                    const IRowMeasure& measure) {
-    if (x <= 0 || row.end <= row.begin)
+    if (x <= 0 || row.end <= row.begin) {
         return row.begin;
+    }
     // The first offset whose edge lies past the middle of the unit before it.
     const auto beyond = [&](size_t offset) {
         const double left = XInRow(drawn, row, offset - 1, measure);
@@ -88,13 +95,15 @@ size_t OffsetInRow(std::u16string_view drawn, const TRowSpan& row, double x,
     size_t low = row.begin + 1, high = row.end + 1;
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        if (beyond(mid))
+        if (beyond(mid)) {
             high = mid;
-        else
+        } else {
             low = mid + 1;
+        }
     }
     size_t offset = low - 1;
-    if (offset > row.begin && offset < row.end && IsHighSurrogate(drawn[offset - 1]))
+    if (offset > row.begin && offset < row.end && IsHighSurrogate(drawn[offset - 1])) {
         --offset;
+    }
     return offset;
 }

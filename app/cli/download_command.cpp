@@ -13,10 +13,12 @@ namespace {
 
 // A file the download wrote, on the disk with its folder entry; the reason when it is not.
 std::optional<std::string> NotOnDisk(const std::string& what, const std::string& path) {
-    if (const auto error = FlushFileToDisk(path))
+    if (const auto error = FlushFileToDisk(path)) {
         return what + " " + path + " could not be written to the disk: " + *error;
-    if (!SyncFolderOf(path))
+    }
+    if (!SyncFolderOf(path)) {
         return "the folder of " + what + " " + path + " could not be written to the disk";
+    }
     return std::nullopt;
 }
 
@@ -26,24 +28,30 @@ std::optional<std::string> WhyNotSafe(int downloadCode, const std::string& captu
                                       const TContentCheck& expected, const std::string& output,
                                       const TTrackExport* track,
                                       std::optional<TTrackExport::TOutcome> trackOutcome) {
-    if (downloadCode == kFileError)
+    if (downloadCode == kFileError) {
         return "a file of the download could not be written";
-    if (downloadCode != kSuccess)
+    }
+    if (downloadCode != kSuccess) {
         return std::string("the download did not end with its end line");
+    }
     if (!capture.empty()) {
-        if (auto why = NotOnDisk("the capture file", capture))
+        if (auto why = NotOnDisk("the capture file", capture)) {
             return why;
-        if (CheckOfFile(capture) != expected)
+        }
+        if (CheckOfFile(capture) != expected) {
             return "the capture file " + capture + " reads back different from the download";
+        }
     }
     if (!output.empty()) {
-        if (auto why = NotOnDisk("the output file", output))
+        if (auto why = NotOnDisk("the output file", output)) {
             return why;
+        }
     }
-    if (track && trackOutcome != TTrackExport::TOutcome::Written)
+    if (track && trackOutcome != TTrackExport::TOutcome::Written) {
         return std::string(trackOutcome == TTrackExport::TOutcome::NoTrack
                                ? "the download holds no track, so no track file was written"
                                : "the track file was not written");
+    }
     return std::nullopt;
 }
 
@@ -78,11 +86,13 @@ int RunDownload(TCliSession& session, const std::string& port, ITranscriptSink& 
     if (track) {
         trackOutcome = track->Finish();
         const int trackCode = ReportTrack(*track, *trackOutcome, "the download", program);
-        if (code == kSuccess)
+        if (code == kSuccess) {
             code = trackCode;
+        }
     }
-    if (!command.clearAfter)
+    if (!command.clearAfter) {
         return code;
+    }
     if (downloadCode == kInterrupted) {
         session.Fail("--clear-after: nothing erased: interrupted");
         return kInterrupted;

@@ -29,7 +29,9 @@ int ReportTrack(TTrackExport& track, TTrackExport::TOutcome outcome, const std::
         lines = {*track.Error()};
         code = kFileError;
     }
-    for (const std::string& line : lines) Say(program, line);
+    for (const std::string& line : lines) {
+        Say(program, line);
+    }
     std::fflush(stderr);
     return code;
 }
@@ -76,8 +78,9 @@ int RunExport(const std::vector<std::string>& captures, const TTrackTargets& tar
             return kFileError;
         }
         // The next file's first line is a line of its own.
-        if (last != '\n')
+        if (last != '\n') {
             track.Feed("\n");
+        }
         sources += (sources.empty() ? "" : ", ") + source;
     }
     return ReportTrack(track, track.Finish(), sources, program);

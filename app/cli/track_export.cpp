@@ -27,16 +27,18 @@ std::ifstream OpenForReading(const std::string& path) {
 
 std::optional<TContentCheck> CheckOfFile(const std::string& path) {
     std::ifstream in = OpenForReading(path);
-    if (!in)
+    if (!in) {
         return std::nullopt;
+    }
     TContentCheck check;
     std::vector<char> buffer(1 << 16);
     while (in) {
         in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
         check.Add(std::string_view(buffer.data(), static_cast<size_t>(in.gcount())));
     }
-    if (in.bad())
+    if (in.bad()) {
         return std::nullopt;
+    }
     return check;
 }
 
@@ -60,8 +62,9 @@ struct TTrackExport::TFile : track::ITextOutput {
 
     template <typename Step>
     void Guarded(Step&& step) {
-        if (error)
+        if (error) {
             return;
+        }
         try {
             step();
         } catch (const std::exception& failure) {
@@ -80,8 +83,9 @@ struct TTrackExport::TFile : track::ITextOutput {
             text.CloseFile();
             text.IOResult();
         }
-        if (!committed)
+        if (!committed) {
             safe.Discard();
+        }
     }
 };
 
@@ -97,8 +101,9 @@ bool TTrackExport::Begin() {
     const std::pair<const std::optional<std::string>*, int> kinds[] = {
         {&targets_.gpx, 0}, {&targets_.kml, 1}, {&targets_.geojson, 2}, {&targets_.csv, 3}};
     for (const auto& [target, kind] : kinds) {
-        if (!*target)
+        if (!*target) {
             continue;
+        }
         auto file = std::make_unique<TFile>(**target);
         file->Guarded([&] {
             file->text.AssignFile(file->safe.WritePath());
@@ -164,15 +169,18 @@ TTrackExport::TOutcome TTrackExport::Finish() {
         return TOutcome::NoTrack;
     }
     for (auto& file : files_) {
-        if (!PutInPlace(*file))
+        if (!PutInPlace(*file)) {
             return TOutcome::FileError;
+        }
     }
     return TOutcome::Written;
 }
 
 std::vector<std::string> TTrackExport::Written() const {
     std::vector<std::string> names;
-    for (const auto& file : files_) names.push_back(file->safe.Path());
+    for (const auto& file : files_) {
+        names.push_back(file->safe.Path());
+    }
     return names;
 }
 
@@ -180,10 +188,14 @@ std::vector<std::string> TTrackExport::Summary() const {
     std::vector<std::string> lines = track::DescribeCounts(Counts(), targets_.keepInvalid);
     if (!lines.empty()) {
         std::string names;
-        for (const std::string& name : Written()) names += (names.empty() ? "" : ", ") + name;
+        for (const std::string& name : Written()) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
         lines[0] = "track: " + lines[0] + (names.empty() ? "" : " to " + names);
     }
-    for (size_t i = 1; i < lines.size(); ++i) lines[i] = "track: " + lines[i];
+    for (size_t i = 1; i < lines.size(); ++i) {
+        lines[i] = "track: " + lines[i];
+    }
     return lines;
 }
 

@@ -61,8 +61,9 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
 void TMemo::Append(std::string_view line) {
     const size_t oldLength = model_.Length();
     model_.Add(line);
-    if (ScreenReaderListening())
+    if (ScreenReaderListening()) {
         untold_.emplace_back(oldLength, model_.Length());
+    }
 }
 
 void TMemo::LinesAdd(std::string_view line) {
@@ -140,8 +141,9 @@ void TMemo::Relayout() {
     if (measure_.Reset(font(), TextWidth())) {
         model_.Remeasure();
         UpdateScrollRange();
-        if (!atBottom && top < LineCount())
+        if (!atBottom && top < LineCount()) {
             bar->setValue(ToInt(model_.RowStart(top)));
+        }
     }
 }
 
@@ -159,8 +161,9 @@ void TMemo::ScheduleRangeUpdate() {
 
 // Nothing is asked of the view now: the range update repaints it.
 void TMemo::ScheduleRangeUpdateAfterRequest() {
-    if (!RangeUpdatePending())
+    if (!RangeUpdatePending()) {
         afterRequest_.start();
+    }
 }
 
 // The last row may come up to the bottom of the view and no further; a view at the bottom
@@ -174,16 +177,18 @@ void TMemo::UpdateScrollRange() {
     const bool atBottom = AtEnd(top, static_cast<size_t>(bar->maximum()));
     const size_t rowsInView = static_cast<size_t>(RowsInView());
     // What the view shows and a page more; the rest waits for the window to be idle.
-    if (atBottom)
+    if (atBottom) {
         model_.MeasureLastRows(2 * rowsInView);
-    else
+    } else {
         model_.MeasureRowsFrom(top, 2 * rowsInView);
+    }
     const size_t lowest = LowestTop(model_.RowCount(), rowsInView);
     bar->setRange(0, ToInt(lowest));
     bar->setPageStep(ToInt(rowsInView));
     bar->setValue(ToInt(TopAfterChange(top, atBottom, lowest)));
-    if (!model_.RowsMeasured())
+    if (!model_.RowsMeasured()) {
         idle_.start(kIdleMs);
+    }
     viewport()->update();
 }
 
@@ -199,8 +204,9 @@ void TMemo::MeasureAtIdle() {
     const size_t lowest = LowestTop(model_.RowCount(), static_cast<size_t>(RowsInView()));
     bar->setRange(0, ToInt(lowest));
     bar->setValue(ToInt(atBottom ? lowest : std::min(model_.RowStart(topLine) + intoLine, lowest)));
-    if (more)
+    if (more) {
         idle_.start(0);
+    }
     viewport()->update();
 }
 
@@ -225,8 +231,9 @@ QRect TMemo::CharacterRect(size_t position) const {
 }
 
 void TMemo::EnsureVisible(size_t position) {
-    if (RangeUpdatePending())
+    if (RangeUpdatePending()) {
         UpdateScrollRange();
+    }
     const bool upstream = position == model_.Position() && model_.Upstream();
     const size_t row = model_.RowNumberOf(position, upstream);
     verticalScrollBar()->setValue(
@@ -238,8 +245,9 @@ void TMemo::Select(size_t anchor, size_t position) {
 }
 
 void TMemo::Changed(bool selectionChanged) {
-    if (selectionChanged)
+    if (selectionChanged) {
         SelectionChanged();
+    }
 }
 
 void TMemo::SelectionChanged() {
@@ -252,8 +260,9 @@ void TMemo::SelectionChanged() {
 }
 
 void TMemo::Copy() const {
-    if (SelectionEnd() > SelectionStart())
+    if (SelectionEnd() > SelectionStart()) {
         QApplication::clipboard()->setText(SelectedText());
+    }
 }
 
 void TMemo::CopyAll() const {
@@ -263,8 +272,9 @@ void TMemo::CopyAll() const {
 // X11 pastes the last selection with the middle button.
 void TMemo::OfferPrimarySelection() const {
     QClipboard* clipboard = QApplication::clipboard();
-    if (clipboard->supportsSelection() && SelectionEnd() > SelectionStart())
+    if (clipboard->supportsSelection() && SelectionEnd() > SelectionStart()) {
         clipboard->setText(SelectedText(), QClipboard::Selection);
+    }
 }
 
 // A selected line end shows as a space-wide mark after the line's last row.
@@ -281,8 +291,9 @@ void TMemo::PaintRow(QPainter& painter, const TRowSpan& row, std::u16string_view
     painter.drawText(QPointF(kTextMargin, baseline), part(row.begin, row.end));
     const bool endSelected =
         row.last && SelectionStart() <= start + row.end && SelectionEnd() > start + row.end;
-    if (from == to && !endSelected)
+    if (from == to && !endSelected) {
         return;
+    }
     const qreal left = kTextMargin + measure_.Width(drawn.substr(row.begin, from - row.begin));
     const qreal right = kTextMargin + measure_.Width(drawn.substr(row.begin, to - row.begin));
     if (from < to) {
@@ -291,14 +302,16 @@ void TMemo::PaintRow(QPainter& painter, const TRowSpan& row, std::u16string_view
         painter.setPen(colours.color(QPalette::HighlightedText));
         painter.drawText(QPointF(left, baseline), part(from, to));
     }
-    if (endSelected)
+    if (endSelected) {
         painter.fillRect(QRectF(right, y, fontMetrics().horizontalAdvance(QChar(' ')), Pitch()),
                          colours.brush(QPalette::Highlight));
+    }
 }
 
 void TMemo::paintEvent(QPaintEvent*) {
-    if (LineCount() == 0)
+    if (LineCount() == 0) {
         return;
+    }
     QPainter painter(viewport());
     painter.setFont(measure_.Font());
     const int pitch = Pitch();
@@ -362,8 +375,9 @@ bool TMemo::Scroll(QKeyEvent* event) {
     if (event->matches(QKeySequence::MoveToStartOfDocument) || event->key() == Qt::Key_Home) {
         bar->setValue(0);
     } else if (event->matches(QKeySequence::MoveToEndOfDocument) || event->key() == Qt::Key_End) {
-        if (RangeUpdatePending())
+        if (RangeUpdatePending()) {
             UpdateScrollRange();
+        }
         bar->setValue(bar->maximum());
     } else {
         return false;

@@ -11,8 +11,9 @@ namespace {
 
 QAccessibleInterface* MemoFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("TMemo") && object && object->isWidgetType()) {
-        if (auto* memo = dynamic_cast<IMemoView*>(object))
+        if (auto* memo = dynamic_cast<IMemoView*>(object)) {
             return new TMemoAccessible(static_cast<QWidget*>(object), memo);
+        }
     }
     return nullptr;
 }
@@ -49,8 +50,9 @@ TMemoAccessible::TMemoAccessible(QWidget* widget, IMemoView* memo)
     : QAccessibleWidget(widget, QAccessible::EditableText), memo_(memo) {}
 
 void* TMemoAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TextInterface)
+    if (type == QAccessible::TextInterface) {
         return static_cast<QAccessibleTextInterface*>(this);
+    }
     return QAccessibleWidget::interface_cast(type);
 }
 
@@ -81,13 +83,15 @@ void TMemoAccessible::addSelection(int startOffset, int endOffset) {
 }
 
 void TMemoAccessible::removeSelection(int selectionIndex) {
-    if (selectionIndex == 0)
+    if (selectionIndex == 0) {
         Memo()->Select(Memo()->CursorPosition(), Memo()->CursorPosition());
+    }
 }
 
 void TMemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
-    if (selectionIndex == 0 && startOffset >= 0 && endOffset >= 0)
+    if (selectionIndex == 0 && startOffset >= 0 && endOffset >= 0) {
         Memo()->Select(static_cast<size_t>(startOffset), static_cast<size_t>(endOffset));
+    }
 }
 
 int TMemoAccessible::cursorPosition() const {
@@ -95,14 +99,16 @@ int TMemoAccessible::cursorPosition() const {
 }
 
 void TMemoAccessible::setCursorPosition(int position) {
-    if (position >= 0)
+    if (position >= 0) {
         Memo()->Select(static_cast<size_t>(position), static_cast<size_t>(position));
+    }
 }
 
 QString TMemoAccessible::text(int startOffset, int endOffset) const {
     const int count = characterCount();
-    if (endOffset < 0 || endOffset > count)
+    if (endOffset < 0 || endOffset > count) {
         endOffset = count;  // -1 asks for the rest
+    }
     startOffset = std::clamp(startOffset, 0, endOffset);
     return ToQString(Memo()->Transcript().Shown(static_cast<size_t>(startOffset),
                                                 static_cast<size_t>(endOffset)));
@@ -147,22 +153,25 @@ QString TMemoAccessible::Answer(std::optional<TRange> piece, int* startOffset,
 }
 
 QRect TMemoAccessible::characterRect(int offset) const {
-    if (offset < 0 || offset > characterCount())
+    if (offset < 0 || offset > characterCount()) {
         return QRect();
+    }
     const QRect inView = Memo()->CharacterRect(static_cast<size_t>(offset));
     return QRect(Memo()->Viewport()->mapToGlobal(inView.topLeft()), inView.size());
 }
 
 int TMemoAccessible::offsetAtPoint(const QPoint& point) const {
     const QPoint inView = Memo()->Viewport()->mapFromGlobal(point);
-    if (!Memo()->Viewport()->rect().contains(inView))
+    if (!Memo()->Viewport()->rect().contains(inView)) {
         return -1;
+    }
     return static_cast<int>(Memo()->PositionAt(inView));
 }
 
 void TMemoAccessible::scrollToSubstring(int startIndex, int endIndex) {
-    if (startIndex < 0 || endIndex < startIndex)
+    if (startIndex < 0 || endIndex < startIndex) {
         return;
+    }
     Memo()->EnsureVisible(static_cast<size_t>(endIndex));
     Memo()->EnsureVisible(static_cast<size_t>(startIndex));
 }

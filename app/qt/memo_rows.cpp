@@ -6,22 +6,26 @@ QString ToQString(std::u16string_view text) {
 }
 
 bool TQtRowMeasure::Reset(const QFont& font, int width) {
-    if (width == width_ && font == asked_)
+    if (width == width_ && font == asked_) {
         return false;
+    }
     asked_ = font;
     font_ = font;
     font_.setKerning(false);
     width_ = width;
     metrics_.emplace(font_);
-    for (int c = 0x20; c < 0x7F; ++c) advance_[c] = metrics_->horizontalAdvance(QChar(c));
+    for (int c = 0x20; c < 0x7F; ++c) {
+        advance_[c] = metrics_->horizontalAdvance(QChar(c));
+    }
     return true;
 }
 
 double TQtRowMeasure::Width(std::u16string_view run) const {
     qreal width = 0;
     for (char16_t c : run) {
-        if (c < 0x20 || c >= 0x7F)
+        if (c < 0x20 || c >= 0x7F) {
             return metrics_->horizontalAdvance(ToQString(run));
+        }
         width += advance_[c];
     }
     return width;

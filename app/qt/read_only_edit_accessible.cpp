@@ -9,8 +9,9 @@ namespace {
 QAccessibleInterface* ReadOnlyEditFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("QLineEdit") && object && object->isWidgetType()) {
         auto* edit = static_cast<QLineEdit*>(object);
-        if (edit->isReadOnly())
+        if (edit->isReadOnly()) {
             return new TReadOnlyEditAccessible(edit);
+        }
     }
     return nullptr;
 }
@@ -30,8 +31,9 @@ QLineEdit* TReadOnlyEditAccessible::Edit() const {
 }
 
 void* TReadOnlyEditAccessible::interface_cast(QAccessible::InterfaceType type) {
-    if (type == QAccessible::TextInterface)
+    if (type == QAccessible::TextInterface) {
         return static_cast<QAccessibleTextInterface*>(this);
+    }
     return QAccessibleWidget::interface_cast(type);
 }
 
@@ -44,8 +46,9 @@ QAccessible::State TReadOnlyEditAccessible::state() const {
 }
 
 QString TReadOnlyEditAccessible::text(QAccessible::Text kind) const {
-    if (kind == QAccessible::Value)
+    if (kind == QAccessible::Value) {
         return Edit()->text();
+    }
     return QAccessibleWidget::text(kind);
 }
 
@@ -67,13 +70,15 @@ void TReadOnlyEditAccessible::addSelection(int startOffset, int endOffset) {
 }
 
 void TReadOnlyEditAccessible::removeSelection(int selectionIndex) {
-    if (selectionIndex == 0)
+    if (selectionIndex == 0) {
         Edit()->deselect();
+    }
 }
 
 void TReadOnlyEditAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
-    if (selectionIndex == 0)
+    if (selectionIndex == 0) {
         Edit()->setSelection(startOffset, endOffset - startOffset);
+    }
 }
 
 int TReadOnlyEditAccessible::cursorPosition() const {
@@ -99,8 +104,9 @@ int TReadOnlyEditAccessible::characterCount() const {
 // In screen coordinates, as the text's left edge plus the width of what comes before it.
 QRect TReadOnlyEditAccessible::characterRect(int offset) const {
     const QString all = Edit()->text();
-    if (offset < 0 || offset >= all.size())
+    if (offset < 0 || offset >= all.size()) {
         return {};
+    }
     const QFontMetrics metrics(Edit()->font());
     const QRect area = Edit()->contentsRect();
     const int left = metrics.horizontalAdvance(all.left(offset));

@@ -9,9 +9,11 @@ bool IsControl(wchar_t c) {
 }
 
 bool IsAscii(std::string_view line) {
-    for (char c : line)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    for (char c : line) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
             return false;
+        }
+    }
     return true;
 }
 

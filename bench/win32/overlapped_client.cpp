@@ -99,8 +99,10 @@ ClientDownload DownloadWithTheClient(const std::string& portName, int timeoutMs)
         for (;;) {
             const DWORD got = port.Transfer(true, buffer, sizeof buffer, 5000);
             reply.insert(reply.end(), buffer, buffer + got);
-            if (got == 0 || (reply.size() >= 4 && reply.size() >= size_t(reply[2] << 8 | reply[3])))
+            if (got == 0 ||
+                (reply.size() >= 4 && reply.size() >= size_t(reply[2] << 8 | reply[3]))) {
                 break;
+            }
         }
         run.readEndUs.push_back(NowUs());
         if (reply.size() < 15 || reply[0] != 0x24 || reply[1] != 0x24) {

@@ -147,8 +147,9 @@ std::unique_ptr<ISerialDevice> OpenSerialDevice(const std::string& commName) {
     if (stopFd < 0 || gapFd < 0) {
         ReleasePort(port);
         for (const int fd : {stopFd, gapFd}) {
-            if (fd >= 0)
+            if (fd >= 0) {
                 ::close(fd);
+            }
         }
         throw ECommsError(kEventError);
     }

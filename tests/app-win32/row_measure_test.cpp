@@ -30,7 +30,9 @@ bool IsSpace(char16_t c) {
 
 std::u16string Repeated(std::u16string_view piece, size_t length) {
     std::u16string text;
-    while (text.size() < length) text += piece;
+    while (text.size() < length) {
+        text += piece;
+    }
     return text.substr(0, length);
 }
 
@@ -67,7 +69,9 @@ TEST(Win32RowMeasure, EveryRowFitsAndTheNextWordOrCharacterWouldNot) {
             const size_t end = i + 1 < breaks.size() ? breaks[i + 1] : c.text.size();
             ASSERT_LT(begin, end) << c.name << ", row " << i;
             size_t kept = end;  // a space at the end may hang over the width
-            while (kept > begin + 1 && IsSpace(c.text[kept - 1])) --kept;
+            while (kept > begin + 1 && IsSpace(c.text[kept - 1])) {
+                --kept;
+            }
             const std::u16string_view text(c.text);
             if (kept - begin > 1) {
                 EXPECT_LE(GdiExtent(dc, text.substr(begin, kept - begin)), c.width)
@@ -78,7 +82,9 @@ TEST(Win32RowMeasure, EveryRowFitsAndTheNextWordOrCharacterWouldNot) {
             }
             size_t more = end + 1;  // within a word, the next character
             if (IsSpace(c.text[end - 1])) {
-                while (more < c.text.size() && !IsSpace(c.text[more])) ++more;  // the next word
+                while (more < c.text.size() && !IsSpace(c.text[more])) {
+                    ++more;  // the next word
+                }
             }
             EXPECT_GT(GdiExtent(dc, text.substr(begin, more - begin)), c.width)
                 << c.name << ", row " << i << " would have held more";

@@ -23,7 +23,9 @@ using namespace form1_design;
 // Words that wrap: a line of about 12,000 characters is many views tall.
 std::string LongLine(size_t length) {
     std::string line;
-    for (int i = 0; line.size() < length; ++i) line += "N52.37" + std::to_string(i) + ", ";
+    for (int i = 0; line.size() < length; ++i) {
+        line += "N52.37" + std::to_string(i) + ", ";
+    }
     return line.substr(0, length);
 }
 
@@ -90,7 +92,9 @@ protected:
     TMemo& Memo() { return form->Transcript(); }
     const TTranscript& Model() { return form->Transcript().Transcript(); }
     void Add(const std::vector<std::string>& lines) {
-        for (const auto& line : lines) form->Memo1Add(line);
+        for (const auto& line : lines) {
+            form->Memo1Add(line);
+        }
         Pump(*form);
     }
     // Where a user points to reach `position`, which must be in view.
@@ -185,17 +189,23 @@ TEST_F(Win32Transcript, ADragSelectsAcrossAWrappedLineAndCtrlCCopiesWhatIsShown)
 
 TEST_F(Win32Transcript, SixWheelStepsOfMinus40ScrollAsFarAsTwoOfMinus120) {
     std::vector<std::string> lines;
-    for (int i = 0; i < 100; ++i) lines.push_back("line " + std::to_string(i));
+    for (int i = 0; i < 100; ++i) {
+        lines.push_back("line " + std::to_string(i));
+    }
     Add(lines);
     UINT perNotch = 3;
     SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &perNotch, 0);
     ASSERT_LT(perNotch, 10u);
     SendMessageW(view, WM_VSCROLL, SB_TOP, 0);
-    for (int i = 0; i < 2; ++i) SendMessageW(view, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
+    for (int i = 0; i < 2; ++i) {
+        SendMessageW(view, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), 0);
+    }
     const size_t byNotches = Memo().TopRow();
     EXPECT_EQ(byNotches, 2 * perNotch);
     SendMessageW(view, WM_VSCROLL, SB_TOP, 0);
-    for (int i = 0; i < 6; ++i) SendMessageW(view, WM_MOUSEWHEEL, MAKEWPARAM(0, -40), 0);
+    for (int i = 0; i < 6; ++i) {
+        SendMessageW(view, WM_MOUSEWHEEL, MAKEWPARAM(0, -40), 0);
+    }
     EXPECT_EQ(Memo().TopRow(), byNotches);
     SendMessageW(view, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), 0);
     EXPECT_EQ(Memo().TopRow(), byNotches - perNotch);
@@ -308,17 +318,22 @@ protected:
         pattern->Release();
     }
     void TearDown() override {
-        for (ITextRangeProvider* range : held) range->Release();
-        if (text)
+        for (ITextRangeProvider* range : held) {
+            range->Release();
+        }
+        if (text) {
             text->Release();
-        if (element)
+        }
+        if (element) {
             element->Release();
+        }
         CoUninitialize();
     }
     // Released at the end of the case.
     ITextRangeProvider* Hold(ITextRangeProvider* range) {
-        if (range)
+        if (range) {
             held.push_back(range);
+        }
         return range;
     }
     ITextRangeProvider* Document() {
@@ -594,7 +609,9 @@ TEST_F(Win32TranscriptAutomation, ARangeSelectsAndIsFoundByItsText) {
 
 TEST_F(Win32TranscriptAutomation, TheVisibleRangeAndAPointAreWhatTheViewShows) {
     std::vector<std::string> lines;
-    for (int i = 0; i < 200; ++i) lines.push_back("N52.37" + std::to_string(i) + ",E004.89210");
+    for (int i = 0; i < 200; ++i) {
+        lines.push_back("N52.37" + std::to_string(i) + ",E004.89210");
+    }
     Add(lines);
     ASSERT_GT(Memo().TopRow(), 0u) << "the view does not follow the end";
     SAFEARRAY* visible = nullptr;

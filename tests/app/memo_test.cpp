@@ -36,7 +36,9 @@ protected:
         QApplication::processEvents();
     }
     void Add(const std::vector<std::string>& lines) {
-        for (const auto& line : lines) memo.LinesAdd(line);
+        for (const auto& line : lines) {
+            memo.LinesAdd(line);
+        }
         QApplication::processEvents();
     }
     // Where a click lands on the character at `position`.
@@ -52,8 +54,9 @@ protected:
         QScrollBar* bar = memo.verticalScrollBar();
         for (int v = bar->minimum(); v <= bar->maximum(); ++v) {
             bar->setValue(v);
-            if (InView(position))
+            if (InView(position)) {
                 return true;
+            }
         }
         return false;
     }
@@ -63,8 +66,9 @@ protected:
         const QRect box = memo.CharacterRect(position) & shot.rect();
         for (int y = box.top(); y <= box.bottom(); ++y) {
             for (int x = box.left(); x <= box.right(); ++x) {
-                if (QColor(shot.pixel(x, y)).lightness() < 100)
+                if (QColor(shot.pixel(x, y)).lightness() < 100) {
                     return true;
+                }
             }
         }
         return false;
@@ -83,7 +87,9 @@ protected:
 // A block of record text without 0x7C stays one line of 2034 bytes: many rows.
 const std::string kLongLine = [] {
     std::string s;
-    for (int i = 0; s.size() < 2034; ++i) s += "N52.37" + std::to_string(i) + ",";
+    for (int i = 0; s.size() < 2034; ++i) {
+        s += "N52.37" + std::to_string(i) + ",";
+    }
     return s.substr(0, 2034);
 }();
 
@@ -94,8 +100,9 @@ std::string OneRowFull(TMemo& memo) {
         const std::string longer = line + (line.empty() ? "" : " ") + "w" + std::to_string(i);
         memo.Clear();
         memo.LinesAdd(longer);
-        if (memo.RowBounds(0).second != longer.size() + 1)
+        if (memo.RowBounds(0).second != longer.size() + 1) {
             break;
+        }
         line = longer;
     }
     memo.Clear();
@@ -166,7 +173,9 @@ TEST_F(TextBox, NewLinesAreFollowedAtTheBottomOnly) {
 // The lines of a reply are laid out a little later, after its request; nothing waits for that.
 TEST_F(TextBox, TheLinesOfAReplyReachTheViewOnTheirOwnAndTheViewFollowsTheEnd) {
     Add({"a", "b", "c"});
-    for (int i = 0; i < 200; ++i) memo.LinesAddBeforeRequest("record " + std::to_string(i));
+    for (int i = 0; i < 200; ++i) {
+        memo.LinesAddBeforeRequest("record " + std::to_string(i));
+    }
     memo.LinesAddBeforeRequest(kLongLine);
     QScrollBar* bar = memo.verticalScrollBar();
     const size_t last = memo.Transcript().Length() - 2;
@@ -176,7 +185,9 @@ TEST_F(TextBox, TheLinesOfAReplyReachTheViewOnTheirOwnAndTheViewFollowsTheEnd) {
 }
 
 TEST_F(TextBox, TheEndKeyTakesTheWaitingLinesOfAReplyAtOnce) {
-    for (int i = 0; i < 200; ++i) memo.LinesAddBeforeRequest("record " + std::to_string(i));
+    for (int i = 0; i < 200; ++i) {
+        memo.LinesAddBeforeRequest("record " + std::to_string(i));
+    }
     QTest::keyClick(&memo, Qt::Key_End, Qt::ControlModifier);
     EXPECT_TRUE(InView(memo.Transcript().Length() - 2));
 }
@@ -220,7 +231,9 @@ TEST_F(TextBox, KeyboardSelectionCopiesWhatIsShown) {
     QTest::mouseClick(memo.viewport(), Qt::LeftButton, {}, At(6));
     EXPECT_EQ(Copied(), "") << "a click alone selects nothing";
 
-    for (int i = 0; i < 3; ++i) QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&memo, Qt::Key_Right, Qt::ShiftModifier);
+    }
     EXPECT_EQ(Copied(), "bet");
     QTest::keyClick(&memo, Qt::Key_End, Qt::ShiftModifier);
     EXPECT_EQ(Copied(), "beta");
@@ -423,7 +436,9 @@ TEST(ScreenReaderEvents, TheAdditionsOfAReplyAreToldOnTheirOwnOnceItsRequestIsOu
 TEST(ScreenReaderEvents, ClearingAHugeTranscriptDoesNotCopyIt) {
     ListenedMemo memo;
     const std::string block(64 << 10, 'x');
-    for (int i = 0; i < 20; ++i) memo.LinesAdd(block);
+    for (int i = 0; i < 20; ++i) {
+        memo.LinesAdd(block);
+    }
     QApplication::processEvents();  // the additions are told once the event loop runs
     memo.told.clear();
     memo.Clear();
@@ -459,7 +474,9 @@ TEST_P(ScreenReaderAdditions, AreToldAfterTheHandlerOnePerAdditionBeforeWhatFoll
         {QAccessible::TextInserted, 6, "caf\u00E9\nbeta\n"},
         {QAccessible::TextInserted, 16, "\u00E9t\u00E9\n"},
     };
-    for (const Told& t : GetParam().toldAfterTheAdditions) expected.push_back(t);
+    for (const Told& t : GetParam().toldAfterTheAdditions) {
+        expected.push_back(t);
+    }
     EXPECT_EQ(memo.told, expected);
 }
 

@@ -38,8 +38,9 @@ public:
 private:
     void AnswerOpenDialog() {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible() || answers_.empty())
+        if (dialog == nullptr || !dialog->isVisible() || answers_.empty()) {
             return;
+        }
         const auto answer = answers_.front();
         answers_.pop_front();
         ++answered_;

@@ -37,8 +37,9 @@ public:
 private:
     void Poll() {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible())
+        if (dialog == nullptr || !dialog->isVisible()) {
             return;
+        }
         if (!answered_) {
             answered_ = true;
             answer_(*dialog);

@@ -29,21 +29,26 @@ QWidget* ByName(TForm1& form, const std::string& name) {
         {"BitBtn4", form.BitBtn4},     {"BitBtn6", form.BitBtn6},     {"CheckBox2", form.CheckBox2},
         {"BitBtn7", form.BitBtn7}};
     for (const auto& [n, w] : controls) {
-        if (name == n)
+        if (name == n) {
             return w;
+        }
     }
     return nullptr;
 }
 
 QString TextOf(QWidget* w) {
-    if (auto* b = qobject_cast<QAbstractButton*>(w))
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         return b->text();
-    if (auto* e = qobject_cast<QLineEdit*>(w))
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
         return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w))
+    }
+    if (auto* c = qobject_cast<QComboBox*>(w)) {
         return c->currentText();
-    if (auto* m = dynamic_cast<TMemo*>(w))
+    }
+    if (auto* m = dynamic_cast<TMemo*>(w)) {
         return m->toPlainText();
+    }
     return {};
 }
 
@@ -76,7 +81,9 @@ TEST_F(WindowLayout, TabOrderFollowsTheDesign) {
     for (size_t i = 0; i + 1 < std::size(form::kControls); ++i) {
         QWidget* w = ByName(form, form::kControls[i].name);
         QWidget* next = w->nextInFocusChain();
-        while (next->focusProxy() || next->parentWidget() != &form) next = next->nextInFocusChain();
+        while (next->focusProxy() || next->parentWidget() != &form) {
+            next = next->nextInFocusChain();
+        }
         EXPECT_EQ(next, ByName(form, form::kControls[i + 1].name))
             << "after " << form::kControls[i].name;
     }
@@ -192,7 +199,9 @@ TEST(Transcript, FollowsNewLinesAtTheBottomUnlessScrolledAway) {
     TMemo memo;
     memo.resize(417, 345);
     memo.show();
-    for (int i = 0; i < 500; ++i) memo.LinesAdd("line " + std::to_string(i));
+    for (int i = 0; i < 500; ++i) {
+        memo.LinesAdd("line " + std::to_string(i));
+    }
     QApplication::processEvents();
     const int bottom = memo.FirstVisibleLine();
     EXPECT_GT(bottom, 400);

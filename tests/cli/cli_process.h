@@ -32,8 +32,9 @@ public:
     }
     ~Terminal() {
         CloseSlave();
-        if (master_ >= 0)
+        if (master_ >= 0) {
             ::close(master_);
+        }
     }
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -41,8 +42,9 @@ public:
     int Slave() const { return slave_; }
     // After the spawn: only the child holds the slave, so its end shows as the end of input.
     void CloseSlave() {
-        if (slave_ >= 0)
+        if (slave_ >= 0) {
             ::close(slave_);
+        }
         slave_ = -1;
     }
     void Type(const std::string& text) const {
@@ -54,8 +56,9 @@ public:
         char buffer[4096];
         for (;;) {
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
-            if (n <= 0)
+            if (n <= 0) {
                 break;
+            }
             seen_.append(buffer, static_cast<size_t>(n));
         }
         return seen_;
@@ -85,26 +88,32 @@ public:
         errPath_ = stem + ".err";
         args.insert(args.begin(), TRELVIK_CLI_PATH);
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
         argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        if (streams.in >= 0)
+        if (streams.in >= 0) {
             posix_spawn_file_actions_adddup2(&actions, streams.in, 0);
-        else
+        } else {
             posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        if (streams.out >= 0)
+        }
+        if (streams.out >= 0) {
             posix_spawn_file_actions_adddup2(&actions, streams.out, 1);
-        else
+        } else {
             posix_spawn_file_actions_addopen(&actions, 1, outPath_.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (streams.err >= 0)
+        }
+        if (streams.err >= 0) {
             posix_spawn_file_actions_adddup2(&actions, streams.err, 2);
-        else
+        } else {
             posix_spawn_file_actions_addopen(&actions, 2, errPath_.c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        }
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
             pid_ = -1;
+        }
         posix_spawn_file_actions_destroy(&actions);
     }
     ~CliProcess() {
@@ -129,8 +138,9 @@ public:
                 break;
             }
             meanwhile();
-            if (std::chrono::steady_clock::now() > deadline)
+            if (std::chrono::steady_clock::now() > deadline) {
                 return false;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         meanwhile();
@@ -141,8 +151,9 @@ public:
     }
 
     void Signal(int signal) const {
-        if (pid_ > 0)
+        if (pid_ > 0) {
             ::kill(pid_, signal);
+        }
     }
     int ExitCode() const { return exitCode_; }
     std::string Out() const { return ReadFile(outPath_); }
@@ -159,8 +170,9 @@ template <typename Condition>
 bool PollFor(Condition condition, int timeoutMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
+        if (std::chrono::steady_clock::now() > deadline) {
             return false;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;

@@ -23,8 +23,9 @@ namespace {
 // Bytes of a hex string as the exchange log writes it ("24 24 00 0F ...").
 std::string FromLogHex(const std::string& hex) {
     std::string bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 3)
+    for (size_t i = 0; i + 1 < hex.size(); i += 3) {
         bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    }
     return bytes;
 }
 
@@ -32,15 +33,17 @@ std::string FromLogHex(const std::string& hex) {
 std::string CaptureOfReply(const std::string& frame) {
     const size_t length = (static_cast<uint8_t>(frame[2]) << 8) | static_cast<uint8_t>(frame[3]);
     std::string text;
-    for (size_t k = 11; k + 5 < length; ++k)
+    for (size_t k = 11; k + 5 < length; ++k) {
         text += frame[k] == '|' ? std::string("\r\n") : std::string(1, frame[k]);
+    }
     return text + "\r\n";
 }
 
 size_t Count(const std::string& text, const std::string& piece) {
     size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
         ++count;
+    }
     return count;
 }
 
@@ -62,8 +65,9 @@ protected:
     std::vector<LoggedFrame> Frames(const std::string& who) const {
         std::vector<LoggedFrame> frames;
         for (const auto& f : ReadExchangeLog(logPath)) {
-            if (f.who == who)
+            if (f.who == who) {
                 frames.push_back(f);
+            }
         }
         return frames;
     }
@@ -72,8 +76,9 @@ protected:
         std::vector<std::string> replies;
         for (const auto& f : Frames("SIM")) {
             const std::string frame = FromLogHex(f.hex);
-            if (frame.size() >= 16 && static_cast<uint8_t>(frame[4]) == 0x90)
+            if (frame.size() >= 16 && static_cast<uint8_t>(frame[4]) == 0x90) {
                 replies.push_back(frame);
+            }
         }
         return replies;
     }
@@ -244,7 +249,9 @@ TEST_F(Cli, HangUpMidDownloadStopsWithoutTheEndLine) {
     ExpectOneErrorLine(cli->Err(), "without its end line: the line was hung up");
     const std::string capture = ReadFile(dir / "track.TXT");
     std::string fourBlocks;
-    for (const auto& reply : DataReplies()) fourBlocks += CaptureOfReply(reply);
+    for (const auto& reply : DataReplies()) {
+        fourBlocks += CaptureOfReply(reply);
+    }
     EXPECT_EQ(DataReplies().size(), 4u);
     EXPECT_EQ(capture, fourBlocks);
     EXPECT_EQ(Expected().rfind(capture, 0), 0u);
@@ -294,8 +301,9 @@ TEST_F(Cli, TranscriptOnAFullDiskStopsTheDownloadWithOneErrorLine) {
         const int full = ::open("/dev/full", O_WRONLY);
         ASSERT_GE(full, 0);
         std::vector<std::string> args = {"download", "--port", "COM1"};
-        if (c.toOutputOption)
+        if (c.toOutputOption) {
             args.insert(args.end(), {"--output", "/dev/full"});
+        }
         auto cli = Run(args, {-1, c.toOutputOption ? -1 : full, -1});
         ::close(full);
         EXPECT_EQ(cli->ExitCode(), 5);
@@ -345,8 +353,9 @@ TEST_F(Cli, CtrlCStopsTheDownloadAndKeepsEveryBlockHandled) {
     const auto replies = DataReplies();
     std::string blocks;
     size_t k = 0;
-    while (k < replies.size() && blocks.size() < kept.size())
+    while (k < replies.size() && blocks.size() < kept.size()) {
         blocks += CaptureOfReply(replies[k++]);
+    }
     EXPECT_EQ(kept, blocks);
     EXPECT_EQ(Frames("HOST").size(), k + 2);
     EXPECT_LT(k, 20u) << "stopped early in a long download";
@@ -365,8 +374,9 @@ TEST_F(Cli, ProgressRedrawsOneLineOnATerminalAndEndsWithASummary) {
     const std::string seen = terminal.Seen();
     EXPECT_GE(Count(seen, "\rCOM1  "), 3u) << seen;
     EXPECT_NE(seen.find("\x1b[K"), std::string::npos);
-    for (const char* piece : {" blocks  ", " bytes  ", " kB/s  ", "  0:0", "  total 300"})
+    for (const char* piece : {" blocks  ", " bytes  ", " kB/s  ", "  0:0", "  total 300"}) {
         EXPECT_NE(seen.find(piece), std::string::npos) << piece << " in " << seen;
+    }
     // The last line: every block, and how it ended; the terminal turns LF into CR LF.
     const size_t last = seen.rfind("\rCOM1  ");
     const std::string summary = seen.substr(last + 1);
@@ -394,8 +404,9 @@ TEST_F(Cli, StandardOutputGetsTheRecordsOfEachBlockAsItComes) {
         [&] {
             const bool running = !cli.Wait(0);
             char buffer[4096];
-            for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
                 out.append(buffer, static_cast<size_t>(n));
+            }
             // The start line, then at least one record.
             if (Count(out, "\r\n") >= 2) {
                 seenWhileRunning = running;
@@ -421,8 +432,9 @@ TEST_F(Cli, NoProgressWhenStandardErrorIsAPipe) {
     std::string err;
     const auto drain = [&] {
         char buffer[4096];
-        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
             err.append(buffer, static_cast<size_t>(n));
+        }
     };
     ASSERT_TRUE(cli.Wait(60000, drain));
     ::close(pipe[0]);
@@ -481,7 +493,9 @@ TEST_F(Cli, UsageErrorsAreOneLineAndExitTwo) {
     };
     for (const auto& args : cases) {
         std::string joined;
-        for (const auto& a : args) joined += a + " ";
+        for (const auto& a : args) {
+            joined += a + " ";
+        }
         SCOPED_TRACE(joined);
         auto cli = Run(args);
         EXPECT_EQ(cli->ExitCode(), 2);
@@ -495,11 +509,13 @@ TEST_F(Cli, HelpShowsTheExitCodesAndVersionTheRelease) {
     EXPECT_EQ(help->ExitCode(), 0);
     for (const char* line : {"download", "clear-log", "  128+n  ended by signal n", "130 Ctrl+C",
                              "143 SIGTERM", "  3    the port", "  6    stopped midway",
-                             "standard output (also a closed\n       pipe)"})
+                             "standard output (also a closed\n       pipe)"}) {
         EXPECT_NE(help->Out().find(line), std::string::npos) << line;
+    }
     auto download = Run({"download", "--help"});
-    for (const char* line : {"--quiet", "--verbose", "  128+n  ended by signal n"})
+    for (const char* line : {"--quiet", "--verbose", "  128+n  ended by signal n"}) {
         EXPECT_NE(download->Out().find(line), std::string::npos) << line;
+    }
     // The help speaks the user's words, not the code's.
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"},
                                                  {"sum", "--help"},
@@ -509,8 +525,9 @@ TEST_F(Cli, HelpShowsTheExitCodesAndVersionTheRelease) {
                                                  {"clear-log", "--help"}}) {
         const std::string text = Run(args)->Out();
         SCOPED_TRACE(args[0]);
-        for (const char* slip : {"Edit1", "this shell", "or or "})
+        for (const char* slip : {"Edit1", "this shell", "or or "}) {
             EXPECT_EQ(text.find(slip), std::string::npos) << slip << " in " << text;
+        }
     }
     auto version = Run({"--version"});
     EXPECT_EQ(version->ExitCode(), 0);
@@ -609,8 +626,9 @@ public:
     explicit HeldDevice(const std::string& path)
         : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC)) {}
     ~HeldDevice() {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             ::close(fd_);
+        }
     }
     HeldDevice(const HeldDevice&) = delete;
     HeldDevice& operator=(const HeldDevice&) = delete;

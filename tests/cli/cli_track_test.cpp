@@ -22,8 +22,9 @@ namespace {
 
 size_t Count(const std::string& text, const std::string& piece) {
     size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
         ++count;
+    }
     return count;
 }
 
@@ -71,9 +72,10 @@ protected:
     size_t ClearRequests() const {
         size_t count = 0;
         std::istringstream lines(ReadFile(logPath));
-        for (std::string line; std::getline(lines, line);)
+        for (std::string line; std::getline(lines, line);) {
             count += line.find(" HOST ") != std::string::npos &&
                      line.find("# clear") != std::string::npos;
+        }
         return count;
     }
     std::string Total() { return Run({"sum", "--port", "COM1"})->Out(); }
@@ -104,8 +106,9 @@ TEST_F(CliTrack, DownloadWritesEveryFormatBesideTheCaptureAndSaysWhatItSkipped) 
     EXPECT_EQ(Count(ReadFile(dir / "walk.csv"), "\r\n"), 197u);
     EXPECT_EQ(Count(ReadFile(dir / "walk.kml"), "<LineString>"), 5u);
     EXPECT_EQ(Count(ReadFile(dir / "walk.geojson"), "\"Feature\""), 5u);
-    for (const auto& entry : fs::directory_iterator(dir.Path()))
+    for (const auto& entry : fs::directory_iterator(dir.Path())) {
         EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
+    }
 
     // The export of the capture the download wrote gives the same track.
     auto again = Run({"export", dir / "walk.TXT", "--gpx", dir / "again.gpx"});
@@ -285,9 +288,10 @@ TEST_F(CliTrack, ClearAfterErasesNothingWhenTheFolderFillsUp) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchMount mount(64 * 1024);
-        if (!mount.Mounted())
+        if (!mount.Mounted()) {
             GTEST_SKIP()
                 << "mount -t tmpfs was refused (needs root): the full folder is not tested";
+        }
         logPath = dir / (std::string(c.name) + ".log");
         StartNmeaSim(c.fixes);
         auto cli = Run({"download", "--port", "COM1", "--capture", mount / "walk.TXT", "--gpx",

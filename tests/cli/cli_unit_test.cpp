@@ -42,7 +42,9 @@ TEST(ProgressText, ShowsBlocksBytesRateTimeAndTheTotal) {
         {{"/dev/ttyUSB0", 20000, 41234567, 3725, "-2"},
          "/dev/ttyUSB0  20,000 blocks  41,234,567 bytes  11.1 kB/s  1:02:05  total -2"},
     };
-    for (const Case& c : cases) EXPECT_EQ(cli::ProgressText(c.progress), c.text);
+    for (const Case& c : cases) {
+        EXPECT_EQ(cli::ProgressText(c.progress), c.text);
+    }
     EXPECT_EQ(cli::SummaryText(cases[1].progress, "done"), cases[1].text + "  done");
 }
 
@@ -55,7 +57,9 @@ std::string Drawn(int columns, const char* clear, void (*draw)(cli::TProgressLin
     }
     std::rewind(file);
     std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
+    for (int c; (c = std::fgetc(file)) != EOF;) {
+        text += static_cast<char>(c);
+    }
     std::fclose(file);
     return text;
 }
@@ -112,13 +116,17 @@ TEST(CliLoop, RunsPostedWorkInOrderAndTicksWhileFlooded) {
     std::atomic<bool> stop{false};
     // A thread that posts without pause, as a fast reader would.
     std::thread poster([&] {
-        for (int i = 0; !stop; ++i) loop.Post([&done, i] { done.push_back(i); });
+        for (int i = 0; !stop; ++i) {
+            loop.Post([&done, i] { done.push_back(i); });
+        }
     });
     loop.Run([&] { ++ticks; }, [&] { return ticks >= 3; });
     stop = true;
     poster.join();
     ASSERT_FALSE(done.empty());
-    for (size_t i = 0; i < done.size(); ++i) ASSERT_EQ(done[i], static_cast<int>(i));
+    for (size_t i = 0; i < done.size(); ++i) {
+        ASSERT_EQ(done[i], static_cast<int>(i));
+    }
     EXPECT_EQ(ticks, 3);
 }
 
@@ -133,8 +141,9 @@ TEST(CliLoop, InterruptFromAnotherThreadEndsRun) {
 TEST(SerialDevices, ListsByIdLinksThenUsbAndAcmDevicesWithoutOpeningThem) {
     TempDir dev;
     fs::create_directories(dev.Path() / "serial" / "by-id");
-    for (const char* name : {"ttyUSB1", "ttyUSB0", "ttyACM0", "ttyS0", "tty1", "null"})
+    for (const char* name : {"ttyUSB1", "ttyUSB0", "ttyACM0", "ttyS0", "tty1", "null"}) {
         std::ofstream(dev.Path() / name) << "";
+    }
     fs::create_symlink("../../ttyUSB0", dev.Path() / "serial/by-id/usb-Prolific-if00-port0");
     const std::string root = dev.Path().string();
     EXPECT_EQ(
@@ -236,7 +245,9 @@ TEST(OpenFailureText, SaysWhatTheUserCanDo) {
         {{true, false, "", 0, true}, "held by another program"},
         {{true, false, "", std::nullopt, false}, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(cli::OpenFailureText(c.facts), c.text);
+    for (const Case& c : cases) {
+        EXPECT_EQ(cli::OpenFailureText(c.facts), c.text);
+    }
 }
 
 // A stand-in for /sys/class/tty: the devices themselves are never opened.

@@ -19,8 +19,9 @@ namespace {
 std::string WithoutDateAndTime(std::string text) {
     for (const std::string mark : {"Start... ", "End... "}) {
         const size_t at = text.find(mark);
-        if (at == std::string::npos)
+        if (at == std::string::npos) {
             continue;
+        }
         const size_t from = at + mark.size();
         text.erase(from, text.find("\r\n", from) - from);
     }

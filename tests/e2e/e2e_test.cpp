@@ -27,8 +27,9 @@ protected:
     // Starts the simulator as COM1 (full speed unless told otherwise) and opens the port.
     void StartSim(std::vector<std::string> args, bool fullSpeed = true) {
         args.insert(args.end(), {"--log", logPath, "--expect-capture", expectPath});
-        if (fullSpeed)
+        if (fullSpeed) {
             args.push_back("--full-speed");
+        }
         sim = std::make_unique<SimProcess>(ports.Folder() + "/COM1", args);
         ASSERT_TRUE(sim->Ready());
         form->BitBtn1->click();
@@ -47,8 +48,9 @@ protected:
     std::vector<std::string> HostFrames() const {
         std::vector<std::string> hex;
         for (const auto& f : Log()) {
-            if (f.who == "HOST")
+            if (f.who == "HOST") {
                 hex.push_back(f.hex);
+            }
         }
         return hex;
     }

@@ -42,7 +42,9 @@ class Download : public testing::Test {
 protected:
     void Feed(const Bytes& chunk) { x.HandleReply(chunk.data(), chunk.size()); }
     void Tick(int count = 1) {
-        for (int i = 0; i < count; ++i) x.ReplyTick();
+        for (int i = 0; i < count; ++i) {
+            x.ReplyTick();
+        }
     }
     // Presses "Start" and answers it with the first reply.
     void Begin(uint8_t tag = 0x5A, uint8_t block = 0, uint32_t total = 100) {
@@ -51,8 +53,9 @@ protected:
         Feed(ShortReply(tag, block, total));
     }
     void CaptureTo(const std::string& path, bool create = true) {
-        if (create)
+        if (create) {
             WriteFile(path, "");
+        }
         host.saveToFile = true;
         host.captureFileName = path;
     }
@@ -175,8 +178,9 @@ TEST_F(Download, EveryByteValueReachesTheCaptureFileUnchanged) {
     Begin();
     std::string records;
     for (int b = 0; b < 256; ++b) {
-        if (b != 0x7C)
+        if (b != 0x7C) {
             records += static_cast<char>(b);
+        }
     }
     Feed(DataReply(0x5A, 0, 1, records));
     EXPECT_EQ(host.memo[1], records);

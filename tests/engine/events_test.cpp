@@ -62,7 +62,9 @@ struct Driver {
 
     void Feed(const Bytes& chunk) { x.HandleReply(chunk.data(), chunk.size()); }
     void Tick(int count) {
-        for (int i = 0; i < count; ++i) x.ReplyTick();
+        for (int i = 0; i < count; ++i) {
+            x.ReplyTick();
+        }
     }
     // "Start", answered by the first reply: the download begins.
     void Begin(uint32_t total = 100) {

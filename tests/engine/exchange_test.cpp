@@ -16,7 +16,9 @@ class Exchange : public testing::Test {
 protected:
     void Feed(const Bytes& chunk) { x.HandleReply(chunk.data(), chunk.size()); }
     void Tick(int count = 1) {
-        for (int i = 0; i < count; ++i) x.ReplyTick();
+        for (int i = 0; i < count; ++i) {
+            x.ReplyTick();
+        }
     }
     // Everything a user or the logger could notice, plus the machine's own variables.
     struct Snapshot {

@@ -15,7 +15,9 @@ namespace {
 
 uint16_t Crc(const std::string& text) {
     uint16_t crc = 0xFFFF;
-    for (char c : text) crc = com::CrcStep(crc, static_cast<uint8_t>(c));
+    for (char c : text) {
+        crc = com::CrcStep(crc, static_cast<uint8_t>(c));
+    }
     return crc;
 }
 
@@ -138,7 +140,9 @@ TEST_P(FindReplyTable, Result) {
 
 std::string Repeat(const std::string& hexByte, int count) {
     std::string text;
-    for (int i = 0; i < count; ++i) text += hexByte + " ";
+    for (int i = 0; i < count; ++i) {
+        text += hexByte + " ";
+    }
     return text;
 }
 

@@ -41,10 +41,12 @@ int CodeOf(const std::string& path, Step step, const std::function<void()>& befo
             break;
     }
     file.Append();
-    if (const int code = file.IOResult(); code != ioOk)
+    if (const int code = file.IOResult(); code != ioOk) {
         return -code;  // the open was not meant to fail: make it show
-    if (beforeWrite)
+    }
+    if (beforeWrite) {
         beforeWrite();
+    }
     file.Write("record");
     file.Writeln();
     return file.IOResult();
@@ -55,8 +57,9 @@ bool MakeSocketFile(const std::string& path) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof address.sun_path)
+    if (fd < 0 || path.size() >= sizeof address.sun_path) {
         return false;
+    }
     path.copy(address.sun_path, path.size());
     const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::close(fd);

@@ -82,8 +82,9 @@ class Regional : public testing::TestWithParam<RegionalCase> {
 protected:
     void SetUp() override {
         saved_ = setlocale(LC_TIME, nullptr);
-        if (setlocale(LC_TIME, GetParam().locale) == nullptr)
+        if (setlocale(LC_TIME, GetParam().locale) == nullptr) {
             GTEST_SKIP() << GetParam().locale << " is not installed (./test installs locales-all)";
+        }
     }
     void TearDown() override { setlocale(LC_TIME, saved_.c_str()); }
 

@@ -27,8 +27,9 @@ inline std::string ToHex(const Bytes& bytes) {
     static const char* digits = "0123456789ABCDEF";
     std::string text;
     for (size_t i = 0; i < bytes.size(); ++i) {
-        if (i)
+        if (i) {
             text += ' ';
+        }
         text += digits[bytes[i] >> 4];
         text += digits[bytes[i] & 15];
     }
@@ -61,8 +62,9 @@ public:
         calls.push_back("AskYesNo");
         askedTitle = title;
         askedText = text;
-        if (whileAsking)
+        if (whileAsking) {
             whileAsking();
+        }
         return answerYes;
     }
     std::string CurrentDateText() override {

@@ -53,8 +53,9 @@ public:
         size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
-            if (n <= 0)
+            if (n <= 0) {
                 return;
+            }
             done += static_cast<size_t>(n);
         }
     }
@@ -67,16 +68,19 @@ public:
         while (bytes.size() < count) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
+            if (left.count() <= 0) {
                 break;
+            }
             pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
                 break;
+            }
             uint8_t buffer[4096];
             const ssize_t n =
                 ::read(master_, buffer, std::min(sizeof buffer, count - bytes.size()));
-            if (n <= 0)
+            if (n <= 0) {
                 break;
+            }
             bytes.insert(bytes.end(), buffer, buffer + n);
         }
         return bytes;
@@ -84,10 +88,12 @@ public:
 
     // Pulls the cable: both ends of the pty go away.
     void Hangup() {
-        if (slave_ >= 0)
+        if (slave_ >= 0) {
             ::close(slave_);
-        if (master_ >= 0)
+        }
+        if (master_ >= 0) {
             ::close(master_);
+        }
         slave_ = master_ = -1;
     }
 

@@ -22,8 +22,9 @@ public:
             return;
         }
         mount_ = std::make_unique<ScratchMount>(64 * 1024);
-        if (!mount_->Mounted())
+        if (!mount_->Mounted()) {
             return;
+        }
         path_ = *mount_ / name;
         WriteFile(path_, bytes);
         ready_ = mount_->MakeReadOnly();

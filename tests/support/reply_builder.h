@@ -11,7 +11,9 @@ inline Bytes FrameHead(uint8_t opener, const Bytes& payload) {
     const size_t length = payload.size() + 8;
     Bytes frame{opener, opener, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
     frame.reserve(length);
-    for (uint8_t b : payload) frame.push_back(b);
+    for (uint8_t b : payload) {
+        frame.push_back(b);
+    }
     return frame;
 }
 
@@ -59,7 +61,9 @@ inline Bytes DataReply(uint8_t tag, uint8_t block, uint32_t total, const std::st
 inline Bytes TestReply(uint32_t offset, uint32_t count) {
     Bytes payload{0x17};
     for (uint32_t v : {offset, count}) {
-        for (int i = 0; i < 4; ++i) payload.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) {
+            payload.push_back(static_cast<uint8_t>(v >> (8 * i)));
+        }
     }
     return ReplyFrame(payload);
 }

@@ -20,8 +20,9 @@ public:
         mounted_ = ::mount("tmpfs", mountPoint_.c_str(), "tmpfs", 0, options.c_str()) == 0;
     }
     ~ScratchMount() {
-        if (mounted_)
+        if (mounted_) {
             ::umount2(mountPoint_.c_str(), MNT_DETACH);
+        }
     }
     ScratchMount(const ScratchMount&) = delete;
     ScratchMount& operator=(const ScratchMount&) = delete;

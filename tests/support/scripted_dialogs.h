@@ -17,25 +17,30 @@ public:
 
     void ShowError(const std::string& title, const std::string& text) override {
         errors.push_back({title, text});
-        if (whileShowing)
+        if (whileShowing) {
             whileShowing();
+        }
     }
     bool AskYesNo(const std::string& title, const std::string& text) override {
         questions.push_back({title, text});
-        if (whileShowing)
+        if (whileShowing) {
             whileShowing();
+        }
         const bool yes = yesNoAnswers.empty() ? false : yesNoAnswers.front();
-        if (!yesNoAnswers.empty())
+        if (!yesNoAnswers.empty()) {
             yesNoAnswers.pop_front();
+        }
         return yes;
     }
     std::optional<std::string> AskSaveFileName(
         const platform::SaveDialogRequest& request) override {
         saveRequests.push_back(request);
-        if (whileShowing)
+        if (whileShowing) {
             whileShowing();
-        if (saveAnswers.empty())
+        }
+        if (saveAnswers.empty()) {
             return std::nullopt;
+        }
         auto answer = saveAnswers.front();
         saveAnswers.pop_front();
         return answer;

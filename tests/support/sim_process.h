@@ -23,17 +23,21 @@ public:
                int readyTimeoutMs = 10000) {
         args.insert(args.begin(), {TRELVIK_SIM_PATH, "--link", linkPath});
         std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        for (auto& a : args) {
+            argv.push_back(a.data());
+        }
         argv.push_back(nullptr);
         int out[2];
-        if (pipe(out) != 0)
+        if (pipe(out) != 0) {
             return;
+        }
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
             pid_ = -1;
+        }
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         stdout_ = out[0];
@@ -51,8 +55,9 @@ public:
 
     // True once the simulator has ended by itself (for instance after a hang-up).
     bool Exited() {
-        if (pid_ <= 0)
+        if (pid_ <= 0) {
             return true;
+        }
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
@@ -83,11 +88,13 @@ private:
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now());
             pollfd p{stdout_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
                 return line;
+            }
             char c;
-            if (::read(stdout_, &c, 1) != 1 || c == '\n')
+            if (::read(stdout_, &c, 1) != 1 || c == '\n') {
                 return line;
+            }
             line += c;
         }
     }
@@ -110,8 +117,9 @@ inline std::vector<LoggedFrame> ReadExchangeLog(const std::string& path) {
     while (std::getline(in, line)) {
         LoggedFrame f;
         std::size_t a = line.find(' '), b = line.find(' ', a + 1), c = line.find(' ', b + 1);
-        if (c == std::string::npos)
+        if (c == std::string::npos) {
             continue;
+        }
         f.firstUs = std::stoll(line.substr(0, a));
         f.lastUs = std::stoll(line.substr(a + 1, b - a - 1));
         f.who = line.substr(b + 1, c - b - 1);

@@ -8,15 +8,17 @@
 
 template <typename Condition>
 bool WaitFor(Condition condition, int timeoutMs = 5000) {
-    if (condition())
+    if (condition()) {
         return true;
+    }
     QEventLoop loop;
     QElapsedTimer clock;
     clock.start();
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (condition() || clock.elapsed() > timeoutMs)
+        if (condition() || clock.elapsed() > timeoutMs) {
             loop.quit();
+        }
     });
     check.start(2);
     loop.exec();

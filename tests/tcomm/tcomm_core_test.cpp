@@ -344,12 +344,15 @@ TEST_F(TCommCore, TheTimelineStampsEachChunkOnItsWayToTheWriteThatAnswersIt) {
     // Only the first chunk is answered from its handler.
     comm_.OnReceiveData = [&](TComm*, const uint8_t* buffer, uint16_t length) {
         received_.emplace_back(buffer, buffer + length);
-        if (received_.size() == 1)
+        if (received_.size() == 1) {
             comm_.WriteCommData(request.data(), static_cast<uint16_t>(request.size()));
+        }
     };
     platform::TReplyTimeline timeline(2);
     platform::RecordReplyTimeline(&timeline);
-    for (const char* reply : {"one", "two", "three"}) Feed(line, reply);
+    for (const char* reply : {"one", "two", "three"}) {
+        Feed(line, reply);
+    }
     ASSERT_TRUE(ui_.RunUntil([&] { return received_.size() == 3; }, kWait));
     // A write outside a handler belongs to no chunk.
     comm_.WriteCommData(request.data(), static_cast<uint16_t>(request.size()));

@@ -443,8 +443,8 @@ TEST_F(TCommTest, ChunksEndAtGapsAndAtTheBufferSize) {
         lastSizes = sizes;
         lastExpected = expected;
     }
-    ASSERT_FALSE(lastExpected.empty()) << "no attempt in " << kAttempts
-                                       << " had only clear silences";
+    ASSERT_FALSE(lastExpected.empty())
+        << "no attempt in " << kAttempts << " had only clear silences";
     EXPECT_EQ(lastSizes, lastExpected) << "in every attempt with clear silences";
 }
 

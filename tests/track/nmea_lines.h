@@ -8,7 +8,9 @@
 // "GPRMC,…" as "$GPRMC,…*hh".
 inline std::string WithChecksum(const std::string& body) {
     unsigned sum = 0;
-    for (const char c : body) sum ^= static_cast<unsigned char>(c);
+    for (const char c : body) {
+        sum ^= static_cast<unsigned char>(c);
+    }
     char tail[8];
     std::snprintf(tail, sizeof tail, "*%02X", sum);
     return "$" + body + tail;
@@ -18,7 +20,8 @@ inline std::string WithChecksum(const std::string& body) {
 // in CR LF, as record text does.
 inline std::string Capture(const std::vector<std::string>& lines) {
     std::string text;
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         text += (!line.empty() && line[0] == '@' ? WithChecksum(line.substr(1)) : line) + "\r\n";
+    }
     return text;
 }

@@ -24,18 +24,21 @@ public:
         text += ' ';
         AppendNanodegrees(text, p.longitude);
         text += ' ';
-        if (p.date)
+        if (p.date) {
             AppendIsoUtc(text, *p.date, p.time);
-        else
+        } else {
             text += "nodate";
+        }
         Optional(text, " e", p.altitude_m);
-        if (p.satellites)
+        if (p.satellites) {
             text += " s" + std::to_string(*p.satellites);
+        }
         Optional(text, " h", p.hdop);
         Optional(text, " k", p.speed_knots);
         Optional(text, " c", p.course_degrees);
-        if (!p.valid)
+        if (!p.valid) {
             text += " invalid";
+        }
         items.push_back(text);
     }
     void EndSegment() override {}
@@ -56,10 +59,13 @@ std::string CountsText(const TTrackCounts& c) {
                                          "badsum", "malformed", "toolong"};
     std::string text;
     auto add = [&](const char* name, uint64_t n) {
-        if (n)
+        if (n) {
             text += (text.empty() ? "" : " ") + std::string(name) + "=" + std::to_string(n);
+        }
     };
-    for (int i = 0; i < kLineKindCount; ++i) add(kNames[i], c.lines[static_cast<size_t>(i)]);
+    for (int i = 0; i < kLineKindCount; ++i) {
+        add(kNames[i], c.lines[static_cast<size_t>(i)]);
+    }
     add("invalid", c.invalid_fixes);
     add("nodate", c.points_without_date);
     return text;
@@ -274,7 +280,9 @@ TEST_P(NmeaTable, GivesThePointsAndCounts) {
     // The same bytes a byte at a time, as blocks may cut them anywhere.
     TRecorder pieces;
     TTrackBuilder piecewise(pieces, {c.keep_invalid});
-    for (const char byte : capture) piecewise.Feed(std::string_view(&byte, 1));
+    for (const char byte : capture) {
+        piecewise.Feed(std::string_view(&byte, 1));
+    }
     piecewise.Finish();
     EXPECT_EQ(pieces.items, whole.items);
     EXPECT_EQ(CountsText(piecewise.Counts()), c.counts);

@@ -24,11 +24,13 @@ struct TRun {
 TRun RunShell(const std::string& command) {
     TRun run;
     std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
+    if (!pipe) {
         return run;
+    }
     char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
         run.out.append(buffer, got);
+    }
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
@@ -74,8 +76,9 @@ std::vector<TGpxPoint> ReadGpx(const std::string& path) {
 
 // Numbers written differently ("545.4" and "545.400") are the same number.
 bool SameNumber(const std::string& a, const std::string& b) {
-    if (a == "-" || b == "-")
+    if (a == "-" || b == "-") {
         return a == b;
+    }
     return std::fabs(std::stod(a) - std::stod(b)) < 1e-9;
 }
 
@@ -106,10 +109,11 @@ std::string GpsBabel(const TempDir& dir, const std::string& format, const std::s
                      const std::string& out, TRun* run = nullptr) {
     const TRun result = RunShell(Quote(TRELVIK_GPSBABEL_PATH) + " -i " + format + " -f " +
                                  Quote(in) + " -o gpx,gpxver=1.1 -F " + Quote(dir / out));
-    if (run)
+    if (run) {
         *run = result;
-    else
+    } else {
         EXPECT_EQ(result.status, 0) << result.out;
+    }
     return dir / out;
 }
 
@@ -122,8 +126,9 @@ std::string Walk(int fixes) {
     int sentences = 0;
     auto add = [&](const std::string& line) {
         lines.push_back(line);
-        if (++sentences % 8 == 0)
+        if (++sentences % 8 == 0) {
             lines.push_back("");
+        }
     };
     for (int i = 0; i < fixes; ++i) {
         const int second = (23 * 3600 + 50 * 60 + i) % 86400;
@@ -144,8 +149,9 @@ std::string Walk(int fixes) {
                       i % 4 ? "GN" : "GP", time, invalid ? 'V' : 'A', lat, lon, i % 2 ? 'W' : 'E',
                       i % 30, i % 10, i % 360, i % 10, date);
         add(WithChecksum(body));
-        if (i % 41 == 7)
+        if (i % 41 == 7) {
             add("$GPGGA,000000,3352.0,S,15112.0,E,1,08,0.9,1.0,M,1.0,M,,*00");
+        }
     }
     return Capture(lines);
 }

@@ -32,10 +32,11 @@ int main(int argc, char** argv) {
         } else if ((arg == "--name" || arg == "--gpx" || arg == "--kml" || arg == "--geojson" ||
                     arg == "--csv") &&
                    i + 1 < argc) {
-            if (arg == "--name")
+            if (arg == "--name") {
                 name = argv[++i];
-            else
+            } else {
                 outputs.emplace_back(arg, argv[++i]);
+            }
         } else if (input.empty()) {
             input = arg;
         } else {
@@ -59,27 +60,31 @@ int main(int argc, char** argv) {
         }
         open[i].output = std::make_unique<track::TFileOutput>(open[i].file);
         track::ITextOutput& out = *open[i].output;
-        if (kind == "--gpx")
+        if (kind == "--gpx") {
             open[i].writer = std::make_unique<track::TGpxWriter>(out, name);
-        else if (kind == "--kml")
+        } else if (kind == "--kml") {
             open[i].writer = std::make_unique<track::TKmlWriter>(out, name);
-        else if (kind == "--geojson")
+        } else if (kind == "--geojson") {
             open[i].writer = std::make_unique<track::TGeoJsonWriter>(out, name);
-        else
+        } else {
             open[i].writer = std::make_unique<track::TCsvWriter>(out);
+        }
         fan_out.Add(*open[i].writer);
     }
     track::TTrackBuilder builder(fan_out, options);
     std::vector<char> buffer(1 << 16);
-    for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;)
+    for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), in)) > 0;) {
         builder.Feed(std::string_view(buffer.data(), got));
+    }
     builder.Finish();
     int status = builder.Counts().points > 0 ? 0 : 1;
     for (TOpenOutput& o : open) {
-        if (o.output->Failed() || std::fclose(o.file) != 0)
+        if (o.output->Failed() || std::fclose(o.file) != 0) {
             status = 2;
+        }
     }
-    for (const std::string& line : track::DescribeCounts(builder.Counts(), options.keep_invalid))
+    for (const std::string& line : track::DescribeCounts(builder.Counts(), options.keep_invalid)) {
         std::fprintf(stderr, "%s\n", line.c_str());
+    }
     return status;
 }

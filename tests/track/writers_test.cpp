@@ -189,7 +189,9 @@ TEST(GeoJsonWriter, TimesOfALongRunComeOutInOrder) {
     EXPECT_EQ(json.find("\"1994-03-23T00:00:00Z\",\"1994-03-23T00:00:01Z\","), times + 14);
     EXPECT_NE(json.find("\"1994-03-23T05:33:19Z\"]}}\n]}\n"), std::string::npos);
     size_t commas = 0;
-    for (size_t at = times; at < json.size(); ++at) commas += json[at] == ',' ? 1 : 0;
+    for (size_t at = times; at < json.size(); ++at) {
+        commas += json[at] == ',' ? 1 : 0;
+    }
     EXPECT_EQ(commas, kPoints - 1);
 }
 
@@ -199,7 +201,9 @@ TEST(GeoJsonWriter, TimesOfALongRunComeOutInOrder) {
 // there only the C library's is set.
 TEST(Writers, NumbersStayInTheCLocaleUnderAGermanLocale) {
     std::string expected[4];
-    for (int f = 0; f < 4; ++f) expected[f] = Write(static_cast<TFormat>(f), kTwoRuns);
+    for (int f = 0; f < 4; ++f) {
+        expected[f] = Write(static_cast<TFormat>(f), kTwoRuns);
+    }
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
     const char* german = nullptr;
@@ -218,12 +222,17 @@ TEST(Writers, NumbersStayInTheCLocaleUnderAGermanLocale) {
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 1.5);
     std::string actual[4];
-    for (int f = 0; f < 4; ++f) actual[f] = Write(static_cast<TFormat>(f), kTwoRuns);
-    if (saved_global)
+    for (int f = 0; f < 4; ++f) {
+        actual[f] = Write(static_cast<TFormat>(f), kTwoRuns);
+    }
+    if (saved_global) {
         std::locale::global(*saved_global);
+    }
     std::setlocale(LC_ALL, saved.c_str());
     ASSERT_STREQ(probe, "1,5") << "the locale did not take";
-    for (int f = 0; f < 4; ++f) EXPECT_EQ(actual[f], expected[f]);
+    for (int f = 0; f < 4; ++f) {
+        EXPECT_EQ(actual[f], expected[f]);
+    }
     EXPECT_NE(actual[0].find("lat=\"-33.868800000\""), std::string::npos);
 }
 

@@ -144,7 +144,9 @@ TEST_F(Selection, ScreenReaderPiecesReadFromTheStoredLines) {
         {"everything", 8, TPiece::All, {0, kLong + 26 + 6}},
         {"at the end", kLong + 26 + 6, TPiece::Word, {kLong + 32, kLong + 32}},
     };
-    for (const auto& c : cases) EXPECT_EQ(x.t.Piece(c.offset, c.piece), c.at) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(x.t.Piece(c.offset, c.piece), c.at) << c.name;
+    }
     EXPECT_EQ(x.t.PieceBefore(kLong + 12, TPiece::Row), TRange(kLong, kLong + 10));
     EXPECT_EQ(x.t.PieceAfter(7, TPiece::Line), TRange(kLong, kLong + 26));
     EXPECT_EQ(x.t.PieceBefore(3, TPiece::Line), std::nullopt);

@@ -81,7 +81,9 @@ TEST(TranscriptRows, AddingMeasuresNothingAndTheRowsComeWhenAskedFor) {
 
 // Lines of 1 to 4 rows, in a transcript of 120.
 void AddVariedLines(TTranscript& t) {
-    for (int i = 0; i < 120; ++i) t.Add(std::string(static_cast<size_t>(1 + i * 7 % 37), 'v'));
+    for (int i = 0; i < 120; ++i) {
+        t.Add(std::string(static_cast<size_t>(1 + i * 7 % 37), 'v'));
+    }
 }
 
 // What a view shows is measured first, the rest at idle and in any order; the rows come out
@@ -105,8 +107,9 @@ TEST(TranscriptRows, LinesMeasuredInAnyOrderGiveTheRowsOfAllMeasuredInTurn) {
     while (x.t.MeasureSomeRows(7)) {
     }
     EXPECT_TRUE(x.t.RowsMeasured());
-    for (size_t line = 0; line <= last + 1; ++line)
+    for (size_t line = 0; line <= last + 1; ++line) {
         ASSERT_EQ(x.t.RowStart(line), all.t.RowStart(line)) << "line " << line;
+    }
     x.t.Add("more");
     EXPECT_FALSE(x.t.RowsMeasured()) << "a line added is not measured";
     EXPECT_EQ(x.t.RowCount(), all.t.RowCount() + 1);
@@ -128,8 +131,9 @@ TEST(TranscriptRows, EveryRowOfEveryLineIsReachedOnceAndInOrder) {
         ASSERT_EQ(begin, next) << "row " << row;
         EXPECT_EQ(x.t.RowBounds(begin).first, begin);
         next = x.t.RowBounds(begin).second;
-        if (begin == x.t.Length())
+        if (begin == x.t.Length()) {
             break;
+        }
     }
     EXPECT_EQ(next, x.t.Length());
     EXPECT_EQ(x.t.RowBounds(6), TRange(6, 17)) << "\"words that \" with its space";
@@ -154,7 +158,9 @@ TEST(Wheel, StepsSmallerThanANotchAddUp) {
     for (const auto& c : cases) {
         TWheel wheel;
         int rows = 0;
-        for (int delta : c.deltas) rows += wheel.Rows(delta, 3);
+        for (int delta : c.deltas) {
+            rows += wheel.Rows(delta, 3);
+        }
         EXPECT_EQ(rows, c.rows) << c.name;
     }
 }

@@ -48,7 +48,9 @@ TEST(Scrolling, ARowIsBroughtIntoViewByScrollingAsLittleAsShowsIt) {
         {"one below", 7, 4, 3, 5},       {"far below", 40, 4, 3, 38},
         {"above", 1, 4, 3, 1},           {"a view of no rows counts one", 9, 4, 0, 9},
     };
-    for (const auto& c : cases) EXPECT_EQ(TopShowing(c.row, c.top, c.rowsInView), c.then) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(TopShowing(c.row, c.top, c.rowsInView), c.then) << c.name;
+    }
     TTestTranscript x;
     x.t.Add("short");
     x.t.Add(std::string(25, 'x'));  // rows 1 to 3
@@ -77,8 +79,9 @@ TEST(Clicks, APressSoonAfterADoubleClickAndNearItIsATripleClick) {
     };
     for (const auto& c : cases) {
         TTripleClick clicks;
-        if (c.doubleClicked)
+        if (c.doubleClicked) {
             clicks.DoubleClicked(1000, 100, 50);
+        }
         EXPECT_EQ(clicks.Press(c.ms, c.x, c.y, limits), c.triple) << c.name;
     }
     TTripleClick clicks;

@@ -37,7 +37,9 @@ TEST(Wrap, BreaksAfterTheLastSpaceThatFitsOrAnywhereInALongWord) {
         {"wide letters fill a row sooner", u"WWWWWW", {5}},
         {"a letter wider than the row still takes one", u"WWW", {}},
     };
-    for (const auto& c : cases) EXPECT_EQ(Breaks(c.text, measure), c.breaks) << c.name;
+    for (const auto& c : cases) {
+        EXPECT_EQ(Breaks(c.text, measure), c.breaks) << c.name;
+    }
     const TFixedMeasure narrow(1, {{u'W', 2}});
     EXPECT_EQ(Breaks(u"WWW", narrow), (std::vector<size_t>{1, 2}))
         << "a row narrower than a letter holds one";
@@ -72,7 +74,9 @@ TEST(Wrap, APlaceInARowIsFoundFromTheWidthsOfItsRuns) {
     // Edges at 0, 1, 5, 6, 7, 8.
     const Case cases[] = {{-3, 0},  {0.4, 0}, {0.6, 1}, {2.9, 1}, {3.1, 2},
                           {5.6, 3}, {6.6, 4}, {7.6, 5}, {40, 5}};
-    for (const auto& c : cases) EXPECT_EQ(t.PositionAtRow(0, c.x), c.position) << "x " << c.x;
+    for (const auto& c : cases) {
+        EXPECT_EQ(t.PositionAtRow(0, c.x), c.position) << "x " << c.x;
+    }
     EXPECT_EQ(t.XOf(2), 5);
     EXPECT_EQ(t.XOf(4), 7) << "the tab as wide as a space";
     TTranscript pair(decoder, measure);

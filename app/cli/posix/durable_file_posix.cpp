@@ -9,11 +9,13 @@ namespace cli {
 
 bool SyncFolderOf(const std::string& path) {
     std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (folder.empty())
+    if (folder.empty()) {
         folder = ".";
+    }
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     const bool synced = ::fsync(fd) == 0;
     return ::close(fd) == 0 && synced;
 }
