@@ -32,44 +32,18 @@
 #include "support/private_config_home.h"
 #include "support/private_ports_environment.h"
 #include "support/queue_dispatcher.h"
+#include "tcomm/byte_patterns.h"
+#include "tcomm/far_end.h"
+#include "tcomm/pty_master.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::TComm;
-using Bytes = std::vector<uint8_t>;
 
 constexpr auto kSettle = 250ms;  // long enough for any chunk still due to arrive
 constexpr auto kWait = 5s;       // upper bound for things that should happen soon
-
-Bytes Pattern(size_t n, uint8_t seed) {
-    Bytes b(n);
-    for (size_t i = 0; i < n; ++i) {
-        b[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
-    }
-    return b;
-}
-
-Bytes AllByteValues() {
-    Bytes b(256);
-    for (int i = 0; i < 256; ++i) {
-        b[i] = static_cast<uint8_t>(i);
-    }
-    return b;
-}
-
-Bytes Text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
-
-Bytes Concat(const std::vector<Bytes>& parts) {
-    Bytes all;
-    for (const Bytes& p : parts) {
-        all.insert(all.end(), p.begin(), p.end());
-    }
-    return all;
-}
 
 // Restores one environment variable when it goes out of scope.
 class EnvGuard {
@@ -94,98 +68,10 @@ private:
     std::optional<std::string> old_;
 };
 
-// The master side of a pty pair: the far end of the line.
-class FarEnd {
-public:
-    FarEnd() {
-        fd_ = ::posix_openpt(O_RDWR | O_NOCTTY);
-        if (fd_ < 0 || ::grantpt(fd_) != 0 || ::unlockpt(fd_) != 0) {
-            throw std::runtime_error("cannot create a pseudo-terminal");
-        }
-        char name[128];
-        if (::ptsname_r(fd_, name, sizeof name) != 0) {
-            throw std::runtime_error("ptsname_r failed");
-        }
-        slave_ = name;
-        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_NONBLOCK);
-    }
-    ~FarEnd() { Close(); }
-    FarEnd(const FarEnd&) = delete;
-    FarEnd& operator=(const FarEnd&) = delete;
-
-    int Fd() const { return fd_; }
-    const std::string& SlavePath() const { return slave_; }
-    void Close() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-
-    void Send(const Bytes& data) {
-        size_t done = 0;
-        while (done < data.size()) {
-            const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
-            if (n > 0) {
-                done += static_cast<size_t>(n);
-            } else if (n < 0 && errno == EAGAIN) {
-                pollfd p{fd_, POLLOUT, 0};
-                ::poll(&p, 1, 100);
-            } else {
-                ADD_FAILURE() << "write to the far end failed: " << std::strerror(errno);
-                return;
-            }
-        }
-    }
-
-    // Reads until `count` bytes have come or `limit` has passed.
-    Bytes Receive(size_t count, std::chrono::milliseconds limit = kWait) {
-        Bytes got;
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        uint8_t buf[4096];
-        while (got.size() < count) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) {
-                break;
-            }
-            pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) {
-                continue;
-            }
-            const ssize_t n = ::read(fd_, buf, sizeof buf);
-            if (n > 0) {
-                got.insert(got.end(), buf, buf + n);
-            } else if (n < 0 && errno == EAGAIN) {
-                continue;
-            } else {
-                break;  // EIO: nobody holds the slave
-            }
-        }
-        return got;
-    }
-
-private:
-    int fd_ = -1;
-    std::string slave_;
-};
-
 // Stands in for the UI thread's event loop; the test thread runs what the component posts.
 QueueDispatcher& Ui() {
     static QueueDispatcher ui;
     return ui;
-}
-
-// Waits, without running any of it, until `count` items of work have been posted.
-bool WaitUntilPosted(size_t count = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
-    while (Ui().Pending() < count) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 // Runs posted work until `done` holds or `limit` passes; true when it held.
@@ -195,17 +81,6 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 
 void PumpFor(std::chrono::milliseconds span) {
     Ui().RunFor(span);
-}
-
-size_t OpenFdCount() {
-    return static_cast<size_t>(
-        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
-}
-
-double ProcessCpuSeconds() {
-    timespec ts{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
 
 // A config home of its own in which COM3 leads to a fresh pty.
@@ -230,18 +105,13 @@ protected:
         fs::create_symlink(target, PortsDir() / name);
     }
 
-    void ReplaceFarEnd() {
-        far_ = std::make_unique<FarEnd>();
-        LinkPort("COM3", far_->SlavePath());
-    }
-
     size_t ReceivedCount() const { return Concat(chunks_).size(); }
 
     // Both directions carry a few bytes.
     void ExpectDataFlows() {
         const Bytes out = Text("ping\r\n");
         ASSERT_TRUE(comm_.WriteCommData(out.data(), static_cast<uint16_t>(out.size())));
-        EXPECT_EQ(far_->Receive(out.size()), out);
+        EXPECT_EQ(far_->Receive(out.size(), kWait), out);
         chunks_.clear();
         const Bytes in = Text("pong\r\n");
         far_->Send(in);
@@ -250,7 +120,7 @@ protected:
     }
 
     PrivateConfigHome config_;
-    std::unique_ptr<FarEnd> far_ = std::make_unique<FarEnd>();
+    std::unique_ptr<PtyMaster> far_ = std::make_unique<PtyMaster>();
     TComm comm_{Ui()};
     std::vector<Bytes> chunks_;
 };
@@ -319,50 +189,6 @@ TEST(DevicePathForPort, DefaultsToDotConfigInHome) {
 }
 
 // --- Data ---------------------------------------------------------------------------------
-
-TEST_F(TCommTest, EveryByteValuePassesUnchangedBothWays) {
-    comm_.StartComm();
-    ASSERT_TRUE(comm_.IsOpen());
-
-    // Several blocks, the big ones more than the pty takes at once: whole and in call order.
-    const std::vector<Bytes> blocks = {AllByteValues(),   Pattern(1, 3),     Pattern(700, 5),
-                                       Pattern(65535, 9), Pattern(65535, 2), Pattern(65535, 4),
-                                       AllByteValues()};
-    for (const Bytes& b : blocks) {
-        EXPECT_TRUE(comm_.WriteCommData(b.data(), static_cast<uint16_t>(b.size())));
-    }
-    const Bytes sent = Concat(blocks);
-    EXPECT_EQ(far_->Receive(sent.size()), sent);
-
-    // Far to near: the line controls, CR, LF, XON/XOFF, DEL and 0xFF among them.
-    const Bytes incoming = AllByteValues();
-    far_->Send(incoming);
-    ASSERT_TRUE(PumpUntil([&] { return ReceivedCount() >= incoming.size(); }));
-    PumpFor(kSettle);
-    EXPECT_EQ(Concat(chunks_), incoming);
-}
-
-bool WaitForQueued(int fd, int count);
-
-TEST_F(TCommTest, InputWaitingBeforeOpeningIsDiscarded) {
-    // A pty moves the bytes in the background: a raw second opening of the slave shows when
-    // they wait in its input queue, where the opening must find them.
-    const int observer = ::open(far_->SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(observer, 0);
-    termios raw{};
-    ::tcgetattr(observer, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(observer, TCSANOW, &raw);
-    far_->Send(Text("stale"));
-    const bool queued = WaitForQueued(observer, 5);
-    comm_.StartComm();
-    ::close(observer);
-    ASSERT_TRUE(queued);
-    far_->Send(Text("fresh"));
-    ASSERT_TRUE(PumpUntil([&] { return ReceivedCount() >= 5; }));
-    PumpFor(kSettle);
-    EXPECT_EQ(Concat(chunks_), Text("fresh"));
-}
 
 // --- Chunks -------------------------------------------------------------------------------
 
@@ -446,29 +272,6 @@ TEST_F(TCommTest, ChunksEndAtGapsAndAtTheBufferSize) {
     ASSERT_FALSE(lastExpected.empty())
         << "no attempt in " << kAttempts << " had only clear silences";
     EXPECT_EQ(lastSizes, lastExpected) << "in every attempt with clear silences";
-}
-
-// A reply read just before the close is still handled: the exchange treats it like any other.
-TEST_F(TCommTest, ChunkReadBeforeClosingIsDeliveredAfterItAlsoAfterReopening) {
-    for (const bool reopen : {false, true}) {
-        SCOPED_TRACE(reopen ? "reopened before the UI thread runs" : "closed");
-        chunks_.clear();
-        comm_.StartComm();
-        far_->Send(Text("late reply"));
-        // The reader has posted the chunk, the UI thread has not run it yet.
-        ASSERT_TRUE(WaitUntilPosted());
-        comm_.StopComm();
-        EXPECT_FALSE(comm_.IsOpen());
-        if (reopen) {
-            comm_.StartComm();
-        }
-        EXPECT_TRUE(PumpUntil([&] { return Concat(chunks_).size() >= 10; }));
-        EXPECT_EQ(Concat(chunks_), Text("late reply"));
-        if (reopen) {
-            ExpectDataFlows();  // the new opening's own chunks come as well
-            comm_.StopComm();
-        }
-    }
 }
 
 // --- Opening ------------------------------------------------------------------------------
@@ -557,7 +360,7 @@ TEST_P(TCommOpenFailure, ReportsWhyAndLeavesThePortReusable) {
     if (GetParam().hold != Hold::Nobody) {
         TakeHolder(GetParam().hold);
     }
-    const size_t fdsBefore = OpenFdCount();
+    const size_t fdsBefore = OpenHandleCount();
     try {
         comm_.StartComm();
         ADD_FAILURE() << "opening succeeded";
@@ -565,7 +368,7 @@ TEST_P(TCommOpenFailure, ReportsWhyAndLeavesThePortReusable) {
         EXPECT_STREQ(e.what(), GetParam().text.c_str());
     }
     EXPECT_FALSE(comm_.IsOpen());
-    EXPECT_EQ(OpenFdCount(), fdsBefore);
+    EXPECT_EQ(OpenHandleCount(), fdsBefore);
     const uint8_t byte = 0x55;
     EXPECT_FALSE(comm_.WriteCommData(&byte, 1));
     if (GetParam().hold != Hold::Nobody) {
@@ -628,7 +431,7 @@ TEST_F(TCommTest, OnlyOneComponentHoldsAPort) {
     other.CommName = "COM3";
     EXPECT_THROW(other.StartComm(), platform::ECommsError);
     EXPECT_FALSE(other.IsOpen());
-    EXPECT_EQ(far_->Receive(queued.size()), queued);
+    EXPECT_EQ(far_->Receive(queued.size(), kWait), queued);
 
     comm_.StopComm();
     EXPECT_NO_THROW(other.StartComm());
@@ -637,118 +440,6 @@ TEST_F(TCommTest, OnlyOneComponentHoldsAPort) {
 
     comm_.StartComm();
     ExpectDataFlows();
-}
-
-TEST_F(TCommTest, AppliesTheLineSettings) {
-    // Start from a line set up the opposite way, so that every check below has to be earned.
-    termios before{};
-    ASSERT_EQ(::tcgetattr(far_->Fd(), &before), 0);
-    before.c_iflag |= ICRNL | IXON | IXOFF | IXANY | BRKINT | INLCR;
-    before.c_oflag |= OPOST | ONLCR;
-    before.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
-    before.c_cflag |= CSTOPB | CRTSCTS;
-    before.c_cflag &= ~(CLOCAL | CREAD);
-    ::cfsetispeed(&before, B9600);
-    ::cfsetospeed(&before, B9600);
-    ASSERT_EQ(::tcsetattr(far_->Fd(), TCSANOW, &before), 0);
-    ASSERT_EQ(::tcgetattr(far_->Fd(), &before), 0);
-    ASSERT_EQ(::cfgetospeed(&before), static_cast<speed_t>(B9600));
-    ASSERT_TRUE(before.c_cflag & CRTSCTS);
-    ASSERT_TRUE(before.c_lflag & ICANON);
-
-    comm_.StartComm();
-    // On Linux the master's termios calls reach the slave's settings.
-    termios t{};
-    ASSERT_EQ(::tcgetattr(far_->Fd(), &t), 0);
-    EXPECT_EQ(::cfgetispeed(&t), static_cast<speed_t>(B38400));
-    EXPECT_EQ(::cfgetospeed(&t), static_cast<speed_t>(B38400));
-    EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
-    EXPECT_FALSE(t.c_cflag & PARENB);
-    EXPECT_FALSE(t.c_cflag & CSTOPB);
-    EXPECT_FALSE(t.c_cflag & CRTSCTS);
-    EXPECT_TRUE(t.c_cflag & CREAD);
-    EXPECT_TRUE(t.c_cflag & CLOCAL);
-    EXPECT_FALSE(t.c_iflag & (IXON | IXOFF | IXANY));
-    EXPECT_FALSE(t.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | IGNBRK | PARMRK));
-    EXPECT_FALSE(t.c_oflag & OPOST);
-    EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN));
-    ExpectDataFlows();
-}
-
-// --- Lost line and closing ----------------------------------------------------------------
-
-TEST_F(TCommTest, UnpluggedLineEndsQuietlyAndThePortCanBeReopened) {
-    comm_.StartComm();
-    ExpectDataFlows();
-    chunks_.clear();
-
-    far_->Close();
-    const uint8_t byte = 0x42;
-    EXPECT_TRUE(comm_.WriteCommData(&byte, 1));  // fails on the line, not here
-    std::this_thread::sleep_for(100ms);
-
-    // Neither thread may spin on the dead line.
-    const double cpuBefore = ProcessCpuSeconds();
-    std::this_thread::sleep_for(1s);
-    EXPECT_LT(ProcessCpuSeconds() - cpuBefore, 0.3);
-    EXPECT_TRUE(comm_.IsOpen());
-    EXPECT_TRUE(comm_.WriteCommData(&byte, 1));
-    PumpFor(kSettle);
-    EXPECT_TRUE(chunks_.empty());
-
-    comm_.StopComm();
-    EXPECT_FALSE(comm_.IsOpen());
-
-    ReplaceFarEnd();
-    ASSERT_NO_THROW(comm_.StartComm());
-    ExpectDataFlows();
-}
-
-TEST_F(TCommTest, ClosingIsHarmlessWhenClosedAndWhenRepeated) {
-    const size_t fdsBefore = OpenFdCount();
-    comm_.StopComm();
-    EXPECT_FALSE(comm_.IsOpen());
-    const Bytes data = Text("never sent");
-    EXPECT_FALSE(comm_.WriteCommData(data.data(), static_cast<uint16_t>(data.size())));
-
-    comm_.StartComm();
-    comm_.StopComm();
-    comm_.StopComm();
-    EXPECT_FALSE(comm_.IsOpen());
-    EXPECT_EQ(OpenFdCount(), fdsBefore);
-    EXPECT_FALSE(comm_.WriteCommData(data.data(), static_cast<uint16_t>(data.size())));
-    EXPECT_TRUE(far_->Receive(1, kSettle).empty());
-
-    comm_.StartComm();
-    ExpectDataFlows();
-}
-
-TEST_F(TCommTest, DestroyingWhileBusyDropsPendingChunks) {
-    FarEnd line;
-    LinkPort("COM4", line.SlavePath());
-    int delivered = 0;
-    auto comm = std::make_unique<TComm>(Ui());
-    comm->CommName = "COM4";
-    comm->OnReceiveData = [&delivered](TComm*, const uint8_t*, uint16_t) { ++delivered; };
-    comm->StartComm();
-    // The control: a component that lives on, its chunk queued beside the doomed one's.
-    comm_.StartComm();
-
-    // Far more than the pty buffers hold, so the writer is stuck mid-block.
-    const Bytes block = Pattern(60000, 1);
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_TRUE(comm->WriteCommData(block.data(), static_cast<uint16_t>(block.size())));
-    }
-    line.Send(Text("posted but never handled"));
-    ASSERT_TRUE(WaitUntilPosted());
-    far_->Send(Text("control"));
-    ASSERT_TRUE(WaitUntilPosted(2));
-    line.Send(Text("still being read"));  // the reader is inside a chunk now
-    comm.reset();
-
-    PumpFor(kSettle);
-    EXPECT_EQ(delivered, 0);
-    EXPECT_EQ(Concat(chunks_), Text("control"));
 }
 
 }  // namespace

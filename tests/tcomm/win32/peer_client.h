@@ -10,17 +10,7 @@
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
-
-inline std::string Hex(const Bytes& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (uint8_t b : bytes) {
-        hex += kDigits[b >> 4];
-        hex += kDigits[b & 15];
-    }
-    return hex;
-}
+#include "tcomm/byte_patterns.h"
 
 inline Bytes FromHex(const std::string& hex) {
     Bytes bytes;
@@ -32,9 +22,10 @@ inline Bytes FromHex(const std::string& hex) {
 
 class PeerClient {
 public:
-    // Connects to the peer that with_pty_peer.sh started (TRELVIK_PEER="tcp-port COMn").
-    PeerClient() {
-        const char* peer = std::getenv("TRELVIK_PEER");
+    // Connects to a peer that with_pty_peer.sh started (TRELVIK_PEER="tcp-port COMn", the
+    // second in TRELVIK_PEER_2).
+    explicit PeerClient(const char* variable = "TRELVIK_PEER") {
+        const char* peer = std::getenv(variable);
         if (peer == nullptr) {
             throw std::runtime_error("TRELVIK_PEER is not set: run through with_pty_peer.sh");
         }
@@ -75,6 +66,12 @@ public:
         return FromHex(Order("RECV " + std::to_string(count) + " " + std::to_string(timeoutMs)));
     }
     void Discard() { Order("DISCARD"); }
+    // How many of `count` sent bytes wait in the port's input queue, after up to `timeoutMs`.
+    int Queued(size_t count, int timeoutMs = 5000) {
+        return std::stoi(
+            Order("QUEUED " + std::to_string(count) + " " + std::to_string(timeoutMs)));
+    }
+    void SetUpTheOppositeWay() { Order("OPPOSITE"); }
     std::string LineSettings() { return Order("TERMIOS"); }
     void Hangup() { Order("HANGUP"); }
     void Renew() { Order("RENEW"); }

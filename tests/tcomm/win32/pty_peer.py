@@ -8,6 +8,8 @@ orders from the test over TCP, one line each, answered with one line:
   SPACED <ms> <hex> <hex>...  write each group, <ms> apart
   RECV <count> <ms>           read until <count> bytes are in or <ms> pass: OK <hex>
   DISCARD                     drop what has arrived so far
+  QUEUED <count> <ms>         wait until <count> sent bytes wait in the slave's input queue
+  OPPOSITE                    set the line up unlike the logger's, before the program opens it
   TERMIOS                     the slave's line settings, as the program left them
   HANGUP                      close the pty: the cable is pulled
   RENEW                       a fresh pty behind the same port
@@ -17,10 +19,12 @@ Prints "READY <tcp port> COMn" once the port is mapped. Every mapping is removed
 """
 
 import argparse
+import fcntl
 import os
 import select
 import signal
 import socket
+import struct
 import sys
 import termios
 import time
@@ -92,6 +96,22 @@ class Line:
                     time.sleep(0.01)
         return got
 
+    def queued(self, count, seconds):
+        deadline = time.monotonic() + seconds
+        while True:
+            waiting = struct.unpack("i", fcntl.ioctl(self.slave, termios.FIONREAD, b"\0" * 4))[0]
+            if waiting >= count or time.monotonic() >= deadline:
+                return waiting
+            time.sleep(0.001)
+
+    def opposite(self):
+        iflag, oflag, cflag, lflag, ispeed, ospeed, cc = termios.tcgetattr(self.slave)
+        cflag = (cflag & ~termios.CSIZE) | termios.CS7 | termios.PARENB | termios.CSTOPB
+        cflag |= termios.CRTSCTS
+        iflag |= termios.IXON | termios.IXOFF
+        termios.tcsetattr(self.slave, termios.TCSANOW, [
+            iflag, oflag, cflag, lflag, termios.B9600, termios.B9600, cc])
+
     def termios(self):
         iflag, oflag, cflag, lflag, ispeed, ospeed, cc = termios.tcgetattr(self.slave)
         size = {termios.CS5: 5, termios.CS6: 6, termios.CS7: 7, termios.CS8: 8}[
@@ -130,6 +150,10 @@ def serve(order, line, ports, port):
         return "OK " + line.receive(int(args[0]), int(args[1]) / 1000).hex()
     elif word == "DISCARD":
         line.receive(1 << 20, 0.05)
+    elif word == "QUEUED":
+        return "OK %d" % line.queued(int(args[0]), int(args[1]) / 1000)
+    elif word == "OPPOSITE":
+        line.opposite()
     elif word == "TERMIOS":
         return "OK " + line.termios()
     elif word == "HANGUP":

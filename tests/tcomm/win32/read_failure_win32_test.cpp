@@ -42,10 +42,6 @@ QueueDispatcher& Ui() {
     return ui;
 }
 
-Bytes Text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
-
 class TCommWin32ReadFailure : public ::testing::Test {
 protected:
     TCommWin32ReadFailure() {

@@ -18,6 +18,7 @@
 #include "platform/tcomm.h"
 #include "support/queue_dispatcher.h"
 #include "support/temp_dir.h"
+#include "tcomm/byte_patterns.h"
 
 namespace {
 
@@ -26,45 +27,6 @@ using platform::TComm;
 
 constexpr auto kSettle = 300ms;  // long enough for any chunk still due to arrive
 constexpr auto kWait = 5s;       // upper bound for things that should happen soon
-
-Bytes Pattern(size_t n, uint8_t seed) {
-    Bytes b(n);
-    for (size_t i = 0; i < n; ++i) {
-        b[i] = static_cast<uint8_t>(seed + i * 7 + i / 251);
-    }
-    return b;
-}
-
-Bytes AllByteValues() {
-    Bytes b(256);
-    for (int i = 0; i < 256; ++i) {
-        b[i] = static_cast<uint8_t>(i);
-    }
-    return b;
-}
-
-Bytes Text(const std::string& s) {
-    return Bytes(s.begin(), s.end());
-}
-
-Bytes Concat(const std::vector<Bytes>& parts) {
-    Bytes all;
-    for (const Bytes& p : parts) {
-        all.insert(all.end(), p.begin(), p.end());
-    }
-    return all;
-}
-
-double ProcessCpuSeconds() {
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto seconds = [](const FILETIME& t) {
-        return static_cast<double>((static_cast<uint64_t>(t.dwHighDateTime) << 32) |
-                                   t.dwLowDateTime) /
-               1e7;
-    };
-    return seconds(kernel) + seconds(user);
-}
 
 // The Linux path of a Windows path of the prefix's Z: drive, for the peer's links.
 std::string UnixPath(const std::string& windowsPath) {
@@ -83,18 +45,6 @@ std::string UnixPath(const std::string& windowsPath) {
 QueueDispatcher& Ui() {
     static QueueDispatcher ui;
     return ui;
-}
-
-// Polls until the reader has posted a chunk that no one has handled yet.
-bool WaitUntilPosted() {
-    const auto deadline = std::chrono::steady_clock::now() + kWait;
-    while (Ui().Pending() == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 class TCommWin32 : public ::testing::Test {
@@ -131,48 +81,6 @@ protected:
     TComm comm_{Ui()};
     std::vector<Bytes> chunks_;
 };
-
-// --- Data ---------------------------------------------------------------------------------
-
-TEST_F(TCommWin32, EveryByteValuePassesUnchangedBothWaysAndBlocksKeepTheirOrder) {
-    comm_.StartComm();
-    ASSERT_TRUE(comm_.IsOpen());
-
-    // The big blocks are more than the line takes at once: each goes out whole, in order.
-    const std::vector<Bytes> blocks = {AllByteValues(),   Pattern(1, 3),     Pattern(700, 5),
-                                       Pattern(65535, 9), Pattern(65535, 2), AllByteValues()};
-    for (const Bytes& b : blocks) {
-        EXPECT_TRUE(comm_.WriteCommData(b.data(), static_cast<uint16_t>(b.size())));
-    }
-    const Bytes sent = Concat(blocks);
-    std::this_thread::sleep_for(500ms);  // the far end reads late: writes wait for room
-    EXPECT_EQ(peer_.Receive(sent.size(), 20000), sent);
-
-    // Far to near: CR, LF, XON, XOFF, 0x00, 0x1A (no end-of-file character) and 0xFF among them.
-    const Bytes incoming = AllByteValues();
-    peer_.Send(incoming);
-    EXPECT_TRUE(PumpUntilReceived(incoming.size()));
-    Ui().RunFor(kSettle);
-    EXPECT_EQ(Hex(Concat(chunks_)), Hex(incoming));
-}
-
-TEST_F(TCommWin32, InputWaitingBeforeOpeningIsDiscarded) {
-    peer_.Send(Text("stale"));
-    std::this_thread::sleep_for(100ms);
-    comm_.StartComm();
-    peer_.Send(Text("fresh"));
-    ASSERT_TRUE(PumpUntilReceived(5));
-    Ui().RunFor(kSettle);
-    EXPECT_EQ(Concat(chunks_), Text("fresh"));
-}
-
-TEST_F(TCommWin32, AppliesTheLineSettings) {
-    comm_.StartComm();
-    EXPECT_EQ(peer_.LineSettings(),
-              "speed=38400 bits=8 parity=0 twostop=0 rtscts=0 ixon=0 ixoff=0 icrnl=0 istrip=0 "
-              "icanon=0 echo=0 isig=0 opost=0");
-    ExpectDataFlows();
-}
 
 // --- Chunks -------------------------------------------------------------------------------
 
@@ -226,28 +134,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ChunkCase{"ShortGapsJoin", std::vector<size_t>(10, 1), 20, {10}},
                       ChunkCase{"LongGapSplits", {1, 1}, 120, {1, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// A reply read just before the close is still handled: the exchange treats it like any other.
-TEST_F(TCommWin32, ChunkReadBeforeClosingIsDeliveredAfterItAlsoAfterReopening) {
-    for (const bool reopen : {false, true}) {
-        SCOPED_TRACE(reopen ? "reopened before the UI thread runs" : "closed");
-        chunks_.clear();
-        comm_.StartComm();
-        peer_.Send(Text("late reply"));
-        // No work run: the reader has posted the chunk, the UI thread has not seen it.
-        ASSERT_TRUE(WaitUntilPosted());
-        comm_.StopComm();
-        if (reopen) {
-            comm_.StartComm();
-        }
-        EXPECT_TRUE(PumpUntilReceived(10));
-        EXPECT_EQ(Concat(chunks_), Text("late reply"));
-        if (reopen) {
-            ExpectDataFlows();  // the new opening's own chunks come as well
-            comm_.StopComm();
-        }
-    }
-}
 
 // --- Opening ------------------------------------------------------------------------------
 
@@ -314,85 +200,6 @@ INSTANTIATE_TEST_SUITE_P(
         OpenFailure{"NameLeadsToAPipe", [](PeerClient&, const TempDir&) { return PipeName(); },
                     "File handle is not a comm handle "}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// --- Lost line and closing ----------------------------------------------------------------
-
-TEST_F(TCommWin32, PulledCableEndsQuietlyAndThePortCanBeReopened) {
-    comm_.StartComm();
-    ExpectDataFlows();
-    chunks_.clear();
-
-    peer_.Hangup();
-    const uint8_t byte = 0x42;
-    EXPECT_TRUE(comm_.WriteCommData(&byte, 1));  // fails on the line, not here
-    std::this_thread::sleep_for(200ms);
-
-    // Neither thread may spin on the dead line.
-    const double cpuBefore = ProcessCpuSeconds();
-    std::this_thread::sleep_for(1s);
-    EXPECT_LT(ProcessCpuSeconds() - cpuBefore, 0.3);
-    EXPECT_TRUE(comm_.IsOpen());
-    EXPECT_TRUE(comm_.WriteCommData(&byte, 1));
-    Ui().RunFor(kSettle);
-    EXPECT_TRUE(chunks_.empty());
-
-    comm_.StopComm();  // returns although the reader and writer met a dead line
-    EXPECT_FALSE(comm_.IsOpen());
-
-    peer_.Renew();
-    ASSERT_NO_THROW(comm_.StartComm());
-    ExpectDataFlows();
-}
-
-TEST_F(TCommWin32, ClosingIsHarmlessWhenClosedAndWhenRepeated) {
-    comm_.StopComm();
-    EXPECT_FALSE(comm_.IsOpen());
-    const Bytes data = Text("never sent");
-    EXPECT_FALSE(comm_.WriteCommData(data.data(), static_cast<uint16_t>(data.size())));
-
-    comm_.StartComm();
-    comm_.StartComm();  // already open: nothing happens
-    comm_.StopComm();
-    comm_.StopComm();
-    EXPECT_FALSE(comm_.IsOpen());
-    EXPECT_FALSE(comm_.WriteCommData(data.data(), static_cast<uint16_t>(data.size())));
-    EXPECT_TRUE(peer_.Receive(1, 300).empty());
-
-    comm_.StartComm();
-    ExpectDataFlows();
-}
-
-TEST_F(TCommWin32, ClosingWhileAReadAndAWriteArePendingReturns) {
-    comm_.StartComm();
-    // Far more than the line buffers, so the writer is inside a write; the reader waits.
-    const Bytes block = Pattern(60000, 1);
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_TRUE(comm_.WriteCommData(block.data(), static_cast<uint16_t>(block.size())));
-    }
-    std::this_thread::sleep_for(200ms);
-    comm_.StopComm();
-    EXPECT_FALSE(comm_.IsOpen());
-
-    // What was not written yet is dropped; the line works as before.
-    peer_.Discard();
-    comm_.StartComm();
-    ExpectDataFlows();
-}
-
-TEST_F(TCommWin32, DestroyingWhileBusyDropsPendingChunks) {
-    int delivered = 0;
-    auto comm = std::make_unique<TComm>(Ui());
-    comm->CommName = peer_.Port();
-    comm->OnReceiveData = [&delivered](TComm*, const uint8_t*, uint16_t) { ++delivered; };
-    comm->StartComm();
-    peer_.Send(Text("posted but never handled"));
-    std::this_thread::sleep_for(kSettle);
-    peer_.Send(Text("still being read"));
-    comm.reset();
-
-    Ui().RunFor(kSettle);
-    EXPECT_EQ(delivered, 0);
-}
 
 }  // namespace
 
