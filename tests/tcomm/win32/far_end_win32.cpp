@@ -48,9 +48,19 @@ std::unique_ptr<IFarEnd> OpenFarEnd(int line) {
     return std::make_unique<PeerFarEnd>(line == 0 ? "TRELVIK_PEER" : "TRELVIK_PEER_2");
 }
 
+// Wine's handle count leaves the port out; the Linux descriptors behind the handles show it.
 size_t OpenHandleCount() {
-    DWORD count = 0;
-    GetProcessHandleCount(GetCurrentProcess(), &count);
+    size_t count = 0;
+    WIN32_FIND_DATAA entry{};
+    const HANDLE search = FindFirstFileA("Z:\\proc\\self\\fd\\*", &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "cannot list Z:\\proc\\self\\fd";
+        return 0;
+    }
+    do {
+        ++count;
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
     return count;
 }
 
