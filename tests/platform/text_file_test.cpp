@@ -1,7 +1,7 @@
-// Text-file steps: the error code each one leaves and the text it raises.
+// Text-file steps that only Linux shows: a disk full before the opening, /dev/full, a file
+// that can be read but not written. What every system does is in text_file_contract_test.cpp.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 
@@ -15,76 +15,12 @@ namespace {
 
 using namespace platform;
 
-TEST(InOutError, TextsByCode) {
-    const std::pair<int, const char*> cases[] = {{2, "File not found"},
-                                                 {3, "Invalid filename"},
-                                                 {4, "Too many open files"},
-                                                 {5, "File access denied"},
-                                                 {100, "Read beyond end of file"},
-                                                 {101, "Disk full"},
-                                                 {106, "Invalid numeric input"},
-                                                 {32, "I/O error 32"},
-                                                 {36, "I/O error 36"}};
-    for (const auto& [code, text] : cases) {
-        EXPECT_EQ(EInOutError(code).what(), std::string(text)) << code;
-        EXPECT_EQ(EInOutError(code).ErrorCode(), code);
-    }
-}
-
 // Opens `path` by `step` and returns the code that it leaves.
 int OpenCode(const std::string& path, void (TTextFile::*step)()) {
     TTextFile file;
     file.AssignFile(path);
     (file.*step)();
     return file.IOResult();
-}
-
-TEST(TextFile, RewriteEmptiesAnExistingFileAndWritesBytesUnchanged) {
-    TempDir dir;
-    WriteFile(dir / "f", "old contents");
-    TTextFile file;
-    file.AssignFile(dir / "f");
-    file.Rewrite();
-    file.Write(std::string("\x00\x80\xFF|", 4));
-    file.Writeln();
-    file.CloseFile();
-    EXPECT_EQ(file.IOResult(), 0);
-    EXPECT_EQ(ReadFile(dir / "f"), std::string("\x00\x80\xFF|\r\n", 6));
-}
-
-TEST(TextFile, AppendAddsAtTheEnd) {
-    TempDir dir;
-    WriteFile(dir / "f", "one\r\n");
-    TTextFile file;
-    file.AssignFile(dir / "f");
-    file.Append();
-    file.Write("two");
-    file.Writeln();
-    file.CloseFile();
-    CheckIO(file);
-    EXPECT_EQ(ReadFile(dir / "f"), "one\r\ntwo\r\n");
-}
-
-TEST(TextFile, CheckIORaisesTheCodeOnceAndClearsIt) {
-    TempDir dir;
-    TTextFile file;
-    file.AssignFile(dir / "none");
-    file.Reset();
-    EXPECT_THROW(CheckIO(file), EInOutError);
-    EXPECT_NO_THROW(CheckIO(file));
-}
-
-TEST(TextFile, TooManyOpenFiles) {
-    TempDir dir;
-    WriteFile(dir / "f", "");
-    rlimit saved{};
-    getrlimit(RLIMIT_NOFILE, &saved);
-    rlimit tight = saved;
-    tight.rlim_cur = 0;
-    setrlimit(RLIMIT_NOFILE, &tight);
-    const int code = OpenCode(dir / "f", &TTextFile::Reset);
-    setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_EQ(code, 4);
 }
 
 TEST(TextFile, FullDiskKeepsWhatWasWrittenAndStopsFurtherWrites) {

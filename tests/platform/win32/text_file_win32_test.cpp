@@ -1,4 +1,5 @@
-// Text-file steps on Win32: Windows' own error codes, the sharing of an open file, the bytes.
+// Text-file steps on Win32: Windows' own error codes, the sharing of an open file, a full disk,
+// names beyond the code page. What every system does is in ../text_file_contract_test.cpp.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -118,64 +119,6 @@ TEST(TextFileWin32, OthersMayReadWhileWeWrite) {
     EXPECT_EQ(ReadFile(dir / "capture.TXT"), "so far") << "nothing held back in a buffer";
     file.CloseFile();
     CheckIO(file);
-}
-
-TEST(TextFileWin32, RewriteEmptiesAnExistingFileAndWritesBytesUnchanged) {
-    TempDir dir;
-    WriteFile(dir / "f", "old contents, longer than the new");
-    TTextFile file;
-    file.AssignFile(dir / "f");
-    file.Rewrite();
-    // No text-mode translation: a lone LF stays LF, 0x1A ends nothing, 8-bit bytes pass.
-    file.Write(std::string("\x00\x80\xFF\x1A|\n", 6));
-    file.Writeln();
-    file.CloseFile();
-    EXPECT_EQ(file.IOResult(), 0);
-    EXPECT_EQ(ReadFile(dir / "f"), std::string("\x00\x80\xFF\x1A|\n\r\n", 8));
-}
-
-TEST(TextFileWin32, AppendAddsAtTheEnd) {
-    TempDir dir;
-    WriteFile(dir / "f", "one\r\n");
-    for (const char* line : {"two", "three"}) {
-        TTextFile file;
-        file.AssignFile(dir / "f");
-        file.Append();
-        file.Write(line);
-        file.Writeln();
-        file.CloseFile();
-        CheckIO(file);
-    }
-    EXPECT_EQ(ReadFile(dir / "f"), "one\r\ntwo\r\nthree\r\n");
-}
-
-TEST(TextFileWin32, StepsOnAClosedFileLeaveFileNotOpen) {
-    TempDir dir;
-    TTextFile file;
-    file.AssignFile(dir / "none");
-    file.Reset();
-    EXPECT_THROW(CheckIO(file), EInOutError);
-    EXPECT_NO_THROW(CheckIO(file));  // read once, then cleared
-    file.Write("x");
-    EXPECT_EQ(file.IOResult(), ioFileNotOpen);
-    file.CloseFile();
-    EXPECT_EQ(file.IOResult(), ioFileNotOpen);
-}
-
-TEST(TextFileWin32, TooManyOpenFiles) {
-    TempDir dir;
-    WriteFile(dir / "f", "");
-    std::vector<std::unique_ptr<TTextFile>> open;
-    int code = 0;
-    while (code == 0 && open.size() < 20000) {
-        open.push_back(std::make_unique<TTextFile>());
-        open.back()->AssignFile(dir / "f");
-        open.back()->Reset();
-        code = open.back()->IOResult();
-    }
-    EXPECT_EQ(code, ioTooManyOpenFiles) << "after " << open.size() << " files";
-    open.clear();
-    EXPECT_EQ(OpenCode(dir / "f", &TTextFile::Reset), 0) << "every handle was given back";
 }
 
 // A small disk of its own (with_scratch_disk.sh), as a Windows path; empty without one.
