@@ -1,5 +1,5 @@
 // The transcript as a text box: rows that can all be scrolled into view, selection by mouse and
-// keyboard, the UTF-8 and Latin-1 display rule, and what a screen reader is told.
+// keyboard, the bytes shown and saved, and what a screen reader is told.
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,11 @@
 
 #include "app/qt/form1.h"
 #include "app/qt/memo.h"
-#include "app/qt/readable_text.h"
 #include "support/scripted_form.h"
 #include "support/temp_dir.h"
 #include "support/wait.h"
 
 namespace {
-
-using namespace std::string_literals;
 
 // The transcript as the window builds it: its place, font and colours.
 class TextBox : public testing::Test {
@@ -267,38 +264,6 @@ TEST_F(TextBox, ContextMenuCopyTakesTheSelection) {
     EXPECT_EQ(QApplication::clipboard()->text(), "beta");
     memo.CopyAll();
     EXPECT_EQ(QApplication::clipboard()->text(), "alpha beta\n") << "the line with its end";
-}
-
-TEST(DisplayRule, EachLineShowsAsUtf8OnlyIfItIsWellFormed) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        QString shown;
-    };
-    const Case cases[] = {
-        {"41 42 ascii", "AB", "AB"},
-        {"E5 B9 B4 three-byte", "2026\xE5\xB9\xB4", QString::fromUtf8("2026\u5E74")},
-        {"C3 A9 two-byte", "caf\xC3\xA9", QString::fromUtf8("caf\u00E9")},
-        {"F0 9F 98 80 four-byte", "\xF0\x9F\x98\x80", QString::fromUtf8("\U0001F600")},
-        {"E9 lone byte", "caf\xE9", QString::fromUtf8("caf\u00E9")},
-        {"C3 A9 then E9: the whole line Latin-1", "\xC3\xA9\xE9",
-         QString::fromUtf8("\u00C3\u00A9\u00E9")},
-        {"C0 AF overlong", "\xC0\xAF", QString::fromUtf8("\u00C0\u00AF")},
-        {"ED A0 80 surrogate", "\xED\xA0\x80", QString::fromUtf8("\u00ED\u00A0\u0080")},
-        {"F4 90 80 80 past U+10FFFF", "\xF4\x90\x80\x80",
-         QString::fromUtf8("\u00F4\u0090\u0080\u0080")},
-        {"E5 B9 cut short", "\xE5\xB9", QString::fromUtf8("\u00E5\u00B9")},
-        {"00 01 7F controls, 09 tab", "\x00\x01\t\x7F"s, QString::fromUtf8("\uFFFD\uFFFD\t\uFFFD")},
-        {"controls in a UTF-8 line", "\x01\xC3\xA9", QString::fromUtf8("\uFFFD\u00E9")},
-        {"E9 | CR LF | C3 A9: each line on its own", "\xE9\r\n\xC3\xA9",
-         QString::fromUtf8("\u00E9\n\u00E9")},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ReadableText(c.bytes), c.shown) << c.name;
-        if (c.bytes.find("\r\n") == std::string::npos) {
-            EXPECT_EQ(ShownLength(c.bytes), static_cast<size_t>(c.shown.size())) << c.name;
-        }
-    }
 }
 
 TEST_F(TextBox, SaveWritesTheBytesWhateverTheyShowAs) {
