@@ -9,24 +9,16 @@
 
 #include "app/qt/form1.h"
 #include "app/qt/memo.h"
+#include "app/window_on_a_line.h"
 #include "support/pty_peer.h"
 #include "support/reply_builder.h"
 #include "support/scripted_form.h"
 
 namespace {
 
-class DownloadWindow : public testing::Test {
+class DownloadWindow : public WindowOnALine {
 protected:
-    DownloadWindow() {
-        ports.Link("COM1", peer.SlavePath());
-        form = MakeScriptedForm(dialogs);
-        form->BitBtn1->click();
-    }
-    // Hands a chunk to the window as the serial component would.
-    void Receive(const Bytes& chunk) {
-        form->Core().Comm1.OnReceiveData(&form->Core().Comm1, chunk.data(),
-                                         static_cast<uint16_t>(chunk.size()));
-    }
+    DownloadWindow() { OpenLine(); }
     Bytes NextFrame() { return peer.Receive(13); }
     // "Start", answered by the logger's first reply; the first data request follows.
     void StartDownload() {
@@ -35,11 +27,6 @@ protected:
         Receive(ShortReply(0x5A, 0, 10));
         ASSERT_EQ(NextFrame(), RequestFrame(0x5A, 1));
     }
-
-    PortsFolder ports;
-    PtyPeer peer;
-    ScriptedDialogs* dialogs;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(DownloadWindow, ClearEmptiesTheTranscriptAndTheDownloadGoesOn) {

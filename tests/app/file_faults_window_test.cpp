@@ -12,6 +12,7 @@
 
 #include "app/qt/form1.h"
 #include "app/qt/memo.h"
+#include "app/window_on_a_line.h"
 #include "support/pty_peer.h"
 #include "support/read_only_file.h"
 #include "support/reply_builder.h"
@@ -19,21 +20,9 @@
 
 namespace {
 
-class FileFaultsWindow : public testing::Test {
+class FileFaultsWindow : public WindowOnALine {
 protected:
-    FileFaultsWindow() {
-        ports.Link("COM1", peer.SlavePath());
-        form = MakeScriptedForm(dialogs);
-        form->BitBtn1->click();
-    }
-    void ChooseCapture(const std::string& path) {
-        dialogs->saveAnswers.push_back(path);
-        form->CheckBox1->setChecked(true);
-    }
-    void Receive(const Bytes& chunk) {
-        form->Core().Comm1.OnReceiveData(&form->Core().Comm1, chunk.data(),
-                                         static_cast<uint16_t>(chunk.size()));
-    }
+    FileFaultsWindow() { OpenLine(); }
     void StartDownload() {
         form->BitBtn4->click();
         ASSERT_EQ(peer.Receive(13), RequestFrame(0, 0));
@@ -49,15 +38,8 @@ protected:
         form->BitBtn5->click();
         EXPECT_EQ(peer.Receive(13), RequestFrame(0x5A, 1)) << "GetSum's is the next frame";
     }
-    std::string LastError() const {
-        return dialogs->errors.empty() ? "" : dialogs->errors.back().text;
-    }
 
     TempDir dir;
-    PortsFolder ports;
-    PtyPeer peer;
-    ScriptedDialogs* dialogs;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(FileFaultsWindow, FullDeviceAsCaptureFileHaltsTheDownloadWithDiskFull) {

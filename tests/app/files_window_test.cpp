@@ -12,6 +12,7 @@
 
 #include "app/qt/form1.h"
 #include "app/qt/memo.h"
+#include "app/window_on_a_line.h"
 #include "support/pty_peer.h"
 #include "support/reply_builder.h"
 #include "support/scratch_mount.h"
@@ -20,37 +21,14 @@
 
 namespace {
 
-class FilesWindow : public testing::Test {
+class FilesWindow : public WindowOnALine {
 protected:
-    FilesWindow() { form = MakeScriptedForm(dialogs); }
-    // Ticks "SaveToFile" and confirms `path` in the dialog.
-    void ChooseCapture(const std::string& path) {
-        dialogs->saveAnswers.push_back(path);
-        form->CheckBox1->setChecked(true);
-    }
-    // Opens a line so the command buttons work, and feeds replies as the component would.
-    void OpenLine() {
-        ports.Link("COM1", peer.SlavePath());
-        form->BitBtn1->click();
-        ASSERT_EQ(form->BitBtn1->text(), "Close");
-    }
-    void Receive(const Bytes& chunk) {
-        form->Core().Comm1.OnReceiveData(&form->Core().Comm1, chunk.data(),
-                                         static_cast<uint16_t>(chunk.size()));
-    }
     void StartDownload() {
         form->BitBtn4->click();
         Receive(ShortReply(0x5A, 0, 10));
     }
-    std::string LastError() const {
-        return dialogs->errors.empty() ? "" : dialogs->errors.back().text;
-    }
 
     TempDir dir;
-    PortsFolder ports;
-    PtyPeer peer;
-    ScriptedDialogs* dialogs;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(FilesWindow, CancelUnticksAndCreatesNothing) {

@@ -12,6 +12,7 @@
 
 #include "app/qt/form1.h"
 #include "app/qt/memo.h"
+#include "app/window_on_a_line.h"
 #include "support/pty_peer.h"
 #include "support/reply_builder.h"
 #include "support/scripted_form.h"
@@ -21,13 +22,9 @@ namespace {
 
 using namespace std::string_literals;
 
-class LinkWindow : public testing::Test {
+class LinkWindow : public WindowOnALine {
 protected:
-    LinkWindow() {
-        ports.Link("COM1", peer.SlavePath());
-        form = MakeScriptedForm(dialogs);
-        form->BitBtn1->click();
-    }
+    LinkWindow() { OpenLine(); }
     // Waits (pumping events) for the next command frame from the program.
     Bytes NextFrame(size_t size) {
         Bytes got;
@@ -41,11 +38,6 @@ protected:
     bool TranscriptHas(const std::string& line) {
         return form->Memo1->Text().find(line + "\r\n") != std::string::npos;
     }
-
-    PortsFolder ports;
-    PtyPeer peer;
-    ScriptedDialogs* dialogs;
-    std::unique_ptr<TForm1> form;
 };
 
 TEST_F(LinkWindow, FirstFrameOfAFreshProgramAndGetSum) {
