@@ -18,8 +18,8 @@
 #include <thread>
 #include <utility>
 
+#include "support/pty_peer.h"
 #include "tcomm/far_end.h"
-#include "tcomm/pty_master.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ public:
 
     void Hangup() override { pty_->Close(); }
     void Renew() override {
-        pty_ = std::make_unique<PtyMaster>();
+        pty_ = std::make_unique<PtyLine>();
         Link();
     }
 
@@ -122,7 +122,7 @@ private:
     }
 
     std::string port_;
-    std::unique_ptr<PtyMaster> pty_ = std::make_unique<PtyMaster>();
+    std::unique_ptr<PtyLine> pty_ = std::make_unique<PtyLine>();
     int observer_ = -1;
 };
 

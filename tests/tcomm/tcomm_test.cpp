@@ -31,10 +31,10 @@
 #include "platform/tcomm.h"
 #include "support/private_config_home.h"
 #include "support/private_ports_environment.h"
+#include "support/pty_peer.h"
 #include "support/queue_dispatcher.h"
 #include "tcomm/byte_patterns.h"
 #include "tcomm/far_end.h"
-#include "tcomm/pty_master.h"
 
 namespace {
 
@@ -120,7 +120,7 @@ protected:
     }
 
     PrivateConfigHome config_;
-    std::unique_ptr<PtyMaster> far_ = std::make_unique<PtyMaster>();
+    std::unique_ptr<PtyLine> far_ = std::make_unique<PtyLine>();
     TComm comm_{Ui()};
     std::vector<Bytes> chunks_;
 };
