@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "open_code.h"
 #include "platform/exceptions.h"
 #include "platform/text_file.h"
 #include "support/read_only_file.h"
@@ -14,14 +15,6 @@
 namespace {
 
 using namespace platform;
-
-// Opens `path` by `step` and returns the code that it leaves.
-int OpenCode(const std::string& path, void (TTextFile::*step)()) {
-    TTextFile file;
-    file.AssignFile(path);
-    (file.*step)();
-    return file.IOResult();
-}
 
 TEST(TextFile, FullDiskKeepsWhatWasWrittenAndStopsFurtherWrites) {
     ScratchMount disk(64 * 1024);

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tcomm/byte_patterns.h"
@@ -35,6 +36,6 @@ public:
 
 // Line 0 or 1 of the backend's program, each on a port name of its own.
 std::unique_ptr<IFarEnd> OpenFarEnd(int line);
-// Descriptors or handles the process holds.
-size_t OpenHandleCount();
+// The descriptors the process holds, where the system counts them truly.
+std::optional<size_t> OpenHandleCount();
 double ProcessCpuSeconds();

@@ -132,7 +132,7 @@ std::unique_ptr<IFarEnd> OpenFarEnd(int line) {
     return std::make_unique<PtyFarEnd>(line == 0 ? "COM3" : "COM4");
 }
 
-size_t OpenHandleCount() {
+std::optional<size_t> OpenHandleCount() {
     return static_cast<size_t>(
         std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }

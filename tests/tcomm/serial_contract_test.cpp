@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "platform/tcomm.h"
 #include "support/queue_dispatcher.h"
+#include "tcomm/comm_checks.h"
 #include "tcomm/far_end.h"
 
 namespace {
@@ -45,12 +47,7 @@ class SerialContract : public ::testing::Test {
 protected:
     SerialContract() {
         comm_.CommName = far_->Port();
-        comm_.OnReceiveData = [this](TComm* sender, const uint8_t* buffer, uint16_t length) {
-            EXPECT_EQ(sender, &comm_);
-            EXPECT_GE(length, 1);
-            EXPECT_LE(length, TComm::ReadBufferSize);
-            chunks_.emplace_back(buffer, buffer + length);
-        };
+        CollectChunks(comm_, chunks_);
     }
 
     size_t ReceivedCount() const { return Concat(chunks_).size(); }
@@ -60,16 +57,7 @@ protected:
     }
 
     // Both directions carry a few bytes.
-    void ExpectDataFlows() {
-        const Bytes out = Text("ping\r\n");
-        ASSERT_TRUE(comm_.WriteCommData(out.data(), static_cast<uint16_t>(out.size())));
-        EXPECT_EQ(far_->Receive(out.size(), kWait), out);
-        chunks_.clear();
-        const Bytes in = Text("pong\r\n");
-        far_->Send(in);
-        EXPECT_TRUE(PumpUntilReceived(in.size()));
-        EXPECT_EQ(Concat(chunks_), in);
-    }
+    void ExpectDataFlows() { ExpectDataFlowsBothWays(comm_, chunks_, *far_, Ui()); }
 
     std::unique_ptr<IFarEnd> far_ = OpenFarEnd(0);
     TComm comm_{Ui()};
@@ -174,7 +162,7 @@ TEST_F(SerialContract, PulledCableEndsQuietlyAndThePortCanBeReopened) {
 }
 
 TEST_F(SerialContract, ClosingIsHarmlessWhenClosedAndWhenRepeated) {
-    const size_t handlesBefore = OpenHandleCount();
+    const std::optional<size_t> handlesBefore = OpenHandleCount();
     comm_.StopComm();
     EXPECT_FALSE(comm_.IsOpen());
     const Bytes data = Text("never sent");

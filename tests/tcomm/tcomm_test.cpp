@@ -34,6 +34,7 @@
 #include "support/pty_peer.h"
 #include "support/queue_dispatcher.h"
 #include "tcomm/byte_patterns.h"
+#include "tcomm/comm_checks.h"
 #include "tcomm/far_end.h"
 
 namespace {
@@ -89,12 +90,7 @@ protected:
     TCommTest() {
         LinkPort("COM3", far_->SlavePath());
         comm_.CommName = "COM3";
-        comm_.OnReceiveData = [this](TComm* sender, const uint8_t* buffer, uint16_t length) {
-            EXPECT_EQ(sender, &comm_);
-            EXPECT_GE(length, 1);
-            EXPECT_LE(length, TComm::ReadBufferSize);
-            chunks_.emplace_back(buffer, buffer + length);
-        };
+        CollectChunks(comm_, chunks_);
     }
 
     fs::path PortsDir() const { return config_.Ports(); }
@@ -108,16 +104,7 @@ protected:
     size_t ReceivedCount() const { return Concat(chunks_).size(); }
 
     // Both directions carry a few bytes.
-    void ExpectDataFlows() {
-        const Bytes out = Text("ping\r\n");
-        ASSERT_TRUE(comm_.WriteCommData(out.data(), static_cast<uint16_t>(out.size())));
-        EXPECT_EQ(far_->Receive(out.size(), kWait), out);
-        chunks_.clear();
-        const Bytes in = Text("pong\r\n");
-        far_->Send(in);
-        EXPECT_TRUE(PumpUntil([&] { return ReceivedCount() >= in.size(); }));
-        EXPECT_EQ(Concat(chunks_), in);
-    }
+    void ExpectDataFlows() { ExpectDataFlowsBothWays(comm_, chunks_, *far_, Ui()); }
 
     PrivateConfigHome config_;
     std::unique_ptr<PtyLine> far_ = std::make_unique<PtyLine>();
@@ -360,17 +347,9 @@ TEST_P(TCommOpenFailure, ReportsWhyAndLeavesThePortReusable) {
     if (GetParam().hold != Hold::Nobody) {
         TakeHolder(GetParam().hold);
     }
-    const size_t fdsBefore = OpenHandleCount();
-    try {
-        comm_.StartComm();
-        ADD_FAILURE() << "opening succeeded";
-    } catch (const platform::ECommsError& e) {
-        EXPECT_STREQ(e.what(), GetParam().text.c_str());
-    }
-    EXPECT_FALSE(comm_.IsOpen());
+    const std::optional<size_t> fdsBefore = OpenHandleCount();
+    ExpectOpeningFails(comm_, GetParam().text);
     EXPECT_EQ(OpenHandleCount(), fdsBefore);
-    const uint8_t byte = 0x55;
-    EXPECT_FALSE(comm_.WriteCommData(&byte, 1));
     if (GetParam().hold != Hold::Nobody) {
         ExpectHolderUntouched(GetParam().hold);
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../open_code.h"
 #include "platform/exceptions.h"
 #include "platform/text_file.h"
 #include "platform/win32/utf16.h"
@@ -19,14 +20,6 @@
 namespace {
 
 using namespace platform;
-
-// Opens `path` by `step` and returns the code that it leaves.
-int OpenCode(const std::string& path, void (TTextFile::*step)()) {
-    TTextFile file;
-    file.AssignFile(path);
-    (file.*step)();
-    return file.IOResult();
-}
 
 // A handle of another program on `path`, with the access and sharing given.
 class OtherProgram {

@@ -3,6 +3,7 @@
 
 #include <winsock2.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -61,6 +62,9 @@ public:
             order += " " + Hex(g);
         }
         Order(order);
+    }
+    Bytes Receive(size_t count, std::chrono::milliseconds limit) {
+        return Receive(count, static_cast<int>(limit.count()));
     }
     Bytes Receive(size_t count, int timeoutMs = 5000) {
         return FromHex(Order("RECV " + std::to_string(count) + " " + std::to_string(timeoutMs)));

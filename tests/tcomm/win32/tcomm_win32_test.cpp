@@ -19,6 +19,7 @@
 #include "support/queue_dispatcher.h"
 #include "support/temp_dir.h"
 #include "tcomm/byte_patterns.h"
+#include "tcomm/comm_checks.h"
 
 namespace {
 
@@ -51,12 +52,7 @@ class TCommWin32 : public ::testing::Test {
 protected:
     TCommWin32() {
         comm_.CommName = peer_.Port();
-        comm_.OnReceiveData = [this](TComm* sender, const uint8_t* buffer, uint16_t length) {
-            EXPECT_EQ(sender, &comm_);
-            EXPECT_GE(length, 1);
-            EXPECT_LE(length, TComm::ReadBufferSize);
-            chunks_.emplace_back(buffer, buffer + length);
-        };
+        CollectChunks(comm_, chunks_);
     }
 
     size_t ReceivedCount() const { return Concat(chunks_).size(); }
@@ -66,16 +62,7 @@ protected:
     }
 
     // Both directions carry a few bytes.
-    void ExpectDataFlows() {
-        const Bytes out = Text("ping\r\n");
-        ASSERT_TRUE(comm_.WriteCommData(out.data(), static_cast<uint16_t>(out.size())));
-        EXPECT_EQ(peer_.Receive(out.size()), out);
-        chunks_.clear();
-        const Bytes in = Text("pong\r\n");
-        peer_.Send(in);
-        EXPECT_TRUE(PumpUntilReceived(in.size()));
-        EXPECT_EQ(Concat(chunks_), in);
-    }
+    void ExpectDataFlows() { ExpectDataFlowsBothWays(comm_, chunks_, peer_, Ui()); }
 
     PeerClient peer_;
     TComm comm_{Ui()};
@@ -163,15 +150,7 @@ TEST_P(TCommWin32OpenFailure, ReportsWhyAndLeavesTheComponentReusable) {
                                          PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
     ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
     comm_.CommName = GetParam().port(peer_, scratch);
-    try {
-        comm_.StartComm();
-        ADD_FAILURE() << "opening succeeded";
-    } catch (const platform::ECommsError& e) {
-        EXPECT_STREQ(e.what(), GetParam().text.c_str());
-    }
-    EXPECT_FALSE(comm_.IsOpen());
-    const uint8_t byte = 0x55;
-    EXPECT_FALSE(comm_.WriteCommData(&byte, 1));
+    ExpectOpeningFails(comm_, GetParam().text);
     CloseHandle(pipe);
 
     comm_.CommName = peer_.Port();
