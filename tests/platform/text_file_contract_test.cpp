@@ -1,5 +1,6 @@
 // What the text files do on every system, run by each backend's test program: the texts of
-// the codes, bytes written unchanged, appending, steps on a closed file, the open-file limit.
+// the codes, bytes written unchanged, appending, steps on a closed file, the open-file limit,
+// a full disk.
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,42 @@ TEST(TextFileContract, TooManyOpenFiles) {
     file.AssignFile(dir / "f");
     file.Reset();
     EXPECT_EQ(file.IOResult(), 0) << "every file was given back";
+}
+
+TEST(TextFileContract, FullDiskKeepsWhatWasWrittenAndStopsFurtherWrites) {
+    const SmallDisk disk;
+    if (disk.Folder().empty()) {
+        GTEST_SKIP() << "needs root to mount a tmpfs";
+    }
+    const std::string path = disk.Folder() + "capture.TXT";
+    TTextFile file;
+    file.AssignFile(path);
+    file.Rewrite();
+    file.Write("kept\r\n");
+    CheckIO(file);
+    // More than the disk holds: the system takes what fits and says so.
+    file.Write(std::string(100000, 'x'));
+    file.Writeln();
+    try {
+        CheckIO(file);
+        FAIL() << "no error raised";
+    } catch (const EInOutError& error) {
+        EXPECT_EQ(error.ErrorCode(), ioDiskFull);
+        EXPECT_STREQ(error.what(), "Disk full");
+    }
+    file.CloseFile();
+    const std::string contents = ReadFile(path);
+    EXPECT_EQ(contents.substr(0, 6), "kept\r\n");
+    EXPECT_EQ(contents.find("\r\n", 6), std::string::npos) << "nothing after the failing write";
+
+    // Full to the last byte, the file still opens for appending, and a write fails outright,
+    // with the system's code.
+    file.Append();
+    CheckIO(file);
+    file.Write("more");
+    EXPECT_EQ(file.IOResult(), kFullDiskWriteCode);
+    file.CloseFile();
+    EXPECT_EQ(ReadFile(path), contents);
 }
 
 }  // namespace

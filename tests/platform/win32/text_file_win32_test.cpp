@@ -1,10 +1,9 @@
-// Text-file steps on Win32: Windows' own error codes, the sharing of an open file, a full disk,
-// names beyond the code page. What every system does is in ../text_file_contract_test.cpp.
+// Text-file steps on Win32: Windows' own error codes, the sharing of an open file, names
+// beyond the code page. What every system does is in ../text_file_contract_test.cpp.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -112,54 +111,6 @@ TEST(TextFileWin32, OthersMayReadWhileWeWrite) {
     EXPECT_EQ(ReadFile(dir / "capture.TXT"), "so far") << "nothing held back in a buffer";
     file.CloseFile();
     CheckIO(file);
-}
-
-// A small disk of its own (with_scratch_disk.sh), as a Windows path; empty without one.
-std::string ScratchDisk() {
-    const char* unixPath = std::getenv("TRELVIK_SCRATCH_DISK");
-    if (unixPath == nullptr || *unixPath == '\0') {
-        return {};
-    }
-    std::string path = std::string("Z:") + unixPath;
-    for (char& c : path) {
-        if (c == '/') {
-            c = '\\';
-        }
-    }
-    return path;
-}
-
-TEST(TextFileWin32, FullDiskKeepsWhatWasWrittenAndStopsFurtherWrites) {
-    const std::string disk = ScratchDisk();
-    if (disk.empty()) {
-        GTEST_SKIP() << "needs root to mount a tmpfs";
-    }
-    const std::string path = disk + "\\capture.TXT";
-    TTextFile file;
-    file.AssignFile(path);
-    file.Rewrite();
-    file.Write("kept\r\n");
-    CheckIO(file);
-    // More than the disk holds: the system takes what fits and says so.
-    file.Write(std::string(100000, 'x'));
-    file.Writeln();
-    try {
-        CheckIO(file);
-        FAIL() << "no error raised";
-    } catch (const EInOutError& error) {
-        EXPECT_EQ(error.ErrorCode(), ioDiskFull);
-        EXPECT_STREQ(error.what(), "Disk full");
-    }
-    file.CloseFile();
-    const std::string contents = ReadFile(path);
-    EXPECT_EQ(contents.substr(0, 6), "kept\r\n");
-    EXPECT_EQ(contents.find("\r\n", 6), std::string::npos) << "nothing after the failing write";
-
-    // Full to the last byte, a write fails outright, with the system's code.
-    file.Append();
-    file.Write("more");
-    EXPECT_EQ(file.IOResult(), ERROR_DISK_FULL);
-    file.CloseFile();
 }
 
 // Names go to the system as UTF-16, never through the ANSI code page, whose best fit would
