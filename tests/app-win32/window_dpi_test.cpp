@@ -99,11 +99,7 @@ TEST_F(Win32Dpi, OnAMonitorOfAnotherDpiEveryControlIsScaledAgain) {
 }
 
 TEST_F(Win32Dpi, TheWindowIsCentredAtItsScaledSize) {
-    RECT frame{}, desktop{};
-    GetWindowRect(form->Handle(), &frame);
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
-    EXPECT_NEAR(frame.left - desktop.left, desktop.right - frame.right, 1);
-    EXPECT_NEAR(frame.top - desktop.top, desktop.bottom - frame.bottom, 1);
+    ExpectCentredInTheWorkArea(form->Handle());
 }
 
 // The list opens with 16 items at the scaled item height.

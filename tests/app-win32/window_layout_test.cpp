@@ -59,11 +59,7 @@ TEST_F(Win32WindowLayout, FixedSizeFrameWithMinimiseAndTheClientAreaOfTheDesign)
 }
 
 TEST_F(Win32WindowLayout, CentredInTheWorkArea) {
-    RECT frame{}, desktop{};
-    GetWindowRect(form->Handle(), &frame);
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
-    EXPECT_NEAR(frame.left - desktop.left, desktop.right - frame.right, 1);
-    EXPECT_NEAR(frame.top - desktop.top, desktop.bottom - frame.bottom, 1);
+    ExpectCentredInTheWorkArea(form->Handle());
 }
 
 // The design itself is checked in tests/form.

@@ -1,6 +1,7 @@
 #pragma once
 // Reading the Win32 window as a user sees it: texts, states and places of its controls.
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <memory>
@@ -19,6 +20,15 @@ inline std::wstring WindowText(HWND window) {
 
 inline std::string Narrow(const std::wstring& text) {
     return std::string(text.begin(), text.end());  // the tests compare ASCII texts only
+}
+
+// The window stands in the middle of the work area, to a pixel.
+inline void ExpectCentredInTheWorkArea(HWND window) {
+    RECT frame{}, desktop{};
+    GetWindowRect(window, &frame);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
+    EXPECT_NEAR(frame.left - desktop.left, desktop.right - frame.right, 1);
+    EXPECT_NEAR(frame.top - desktop.top, desktop.bottom - frame.bottom, 1);
 }
 
 // The control's rectangle in its parent's client area.
