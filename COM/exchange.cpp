@@ -3,13 +3,11 @@
 #include <array>
 #include <string>
 
+#include "COM/clear_log_question.h"
+
 namespace com {
 
 namespace {
-
-// "Readlly" is the logger program's own spelling, which users know; it is kept on purpose.
-const char* const kClearLogQuestion = "Readlly Clear Track Log?";
-const char* const kClearLogTitle = "Notice";
 
 int32_t BigEndian32(const TExchange& x, uint16_t r, uint16_t k) {
     const uint32_t v = uint32_t{x.FrameByte(r, k)} << 24 | uint32_t{x.FrameByte(r, k + 1)} << 16 |

@@ -307,9 +307,7 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
     // clear-log
     const cli::TCliDialogs::TAsk ask = Asker(yes);
     if (!ask) {
-        session.Fail(
-            "clear-log: no terminal to ask \"Readlly Clear Track Log?\"; give --yes "
-            "to erase the track log");
+        session.Fail("clear-log: " + cli::NoTerminalToAsk() + " to erase the track log");
         return cli::kUsage;
     }
     return session.ClearLog(*name, ask);
