@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "COM/clear_log_question.h"
+#include "COM/clear_log_texts.h"
 
 namespace com {
 
@@ -111,7 +111,7 @@ void TExchange::HandleReply(const uint8_t* buffer, size_t bufferLength) {
             break;
         case ClearLogSent:
             if (command == kLogCommand && length == kShortReplyLength) {
-                host_.Memo1Add("Clear Track Log Ok!");
+                host_.Memo1Add(kClearLogDone);
                 LinkState = Idle;
                 ReplyTimer = 0;
                 events_->LogErased();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "COM/clear_log_texts.h"
 #include "app/cli/exit_codes.h"
 #include "app/cli/port_reasons.h"
 #include "app/cli/ports.h"
@@ -86,7 +87,7 @@ void TCliSession::RunUntilIdle() {
 }
 
 std::string TCliSession::NoAnswerText() const {
-    return "no answer from the logger on " + described_ + ": Error!";
+    return "no answer from the logger on " + described_ + ": " + core_->State().Text(form::Edit1);
 }
 
 void TCliSession::FailNoAnswer() {
@@ -134,7 +135,7 @@ int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask, std::F
         return kInterrupted;
     }
     if (outcome_.erased) {
-        std::fprintf(confirmation, "Clear Track Log Ok!\n");
+        std::fprintf(confirmation, "%s\n", com::kClearLogDone);
         if (confirmation != stdout) {
             return std::fflush(confirmation) == 0 ? kSuccess : kFileError;
         }

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "COM/clear_log_question.h"
+#include "COM/clear_log_texts.h"
 
 namespace cli {
 
