@@ -3,13 +3,11 @@
 #include <array>
 #include <string>
 
+#include "COM/clear_log_texts.h"
+
 namespace com {
 
 namespace {
-
-// "Readlly" is the logger program's own spelling, which users know; it is kept on purpose.
-const char* const kClearLogQuestion = "Readlly Clear Track Log?";
-const char* const kClearLogTitle = "Notice";
 
 int32_t BigEndian32(const TExchange& x, uint16_t r, uint16_t k) {
     const uint32_t v = uint32_t{x.FrameByte(r, k)} << 24 | uint32_t{x.FrameByte(r, k + 1)} << 16 |
@@ -113,7 +111,7 @@ void TExchange::HandleReply(const uint8_t* buffer, size_t bufferLength) {
             break;
         case ClearLogSent:
             if (command == kLogCommand && length == kShortReplyLength) {
-                host_.Memo1Add("Clear Track Log Ok!");
+                host_.Memo1Add(kClearLogDone);
                 LinkState = Idle;
                 ReplyTimer = 0;
                 events_->LogErased();

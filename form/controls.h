@@ -1,8 +1,9 @@
 #pragma once
 // form: the main window's behaviour with no toolkit. TForm1Core holds its handlers and its
 // state (TWindowState) and is the exchange engine's host; a shell (Qt on Linux, Win32 on
-// Windows, the terminal's) draws that state as it changes, forwards every click, key, pick and
-// tick to the core, and keeps the transcript behind IControls.
+// Windows) draws that state as it changes, forwards every click, key, pick and tick to the
+// core, and keeps the transcript behind IControls. A terminal runs it with no window
+// (no_window.h).
 
 #include <string>
 #include <string_view>

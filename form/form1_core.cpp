@@ -52,6 +52,13 @@ void TForm1Core::Tick() {
     Guarded([this] { Timer1Timer(); });
 }
 
+void TForm1Core::SaveToFile(const std::string& fileName) {
+    const platform::TScopedValue<const std::string*> given(givenCaptureName_, &fileName);
+    // Unticked first, so the tick is a change and the handler runs.
+    state_.SetChecked(form::CheckBox1, false);
+    state_.SetChecked(form::CheckBox1, true);
+}
+
 void TForm1Core::FormCreate() {
     state_.SetWindowCaption("Trelvik V1.02");
     exchange_.ReplyTag = 0;
@@ -122,7 +129,9 @@ void TForm1Core::CheckBox1Click() {
     if (!state_.Checked(form::CheckBox1)) {
         return;
     }
-    if (!SaveDialog1.Execute()) {
+    if (givenCaptureName_ != nullptr) {
+        SaveDialog1.FileName = *givenCaptureName_;
+    } else if (!SaveDialog1.Execute()) {
         // Runs this handler again, nested; it ends at once.
         state_.SetChecked(form::CheckBox1, false);
         return;

@@ -27,6 +27,9 @@ public:
     void Click(TButton button);
     void CheckBox1Changed();  // at every change of its state, by the user or the program
     void Tick();              // Timer1, every 100 ms
+    // "SaveToFile" ticked with the capture file's name given, as a terminal gives it:
+    // CheckBox1's handler takes `fileName` as the save dialog would have confirmed it.
+    void SaveToFile(const std::string& fileName);
 
     // Handlers, by their designer names; these let failures escape.
     void FormCreate();
@@ -87,6 +90,8 @@ private:
     std::string title_;
     com::TExchange exchange_;
     bool answeringReply_ = false;
+    // The name SaveToFile gives CheckBox1's handler, while it runs.
+    const std::string* givenCaptureName_ = nullptr;
 };
 
 }  // namespace form

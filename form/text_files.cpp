@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/text_file.h"
+#include "transcript/saved_text.h"
 
 using platform::CheckIO;
 using platform::TTextFile;
@@ -32,7 +33,7 @@ void SaveTranscriptFile(const std::string& path, std::string_view transcript) {
     file.Rewrite();
     CheckIO(file);
     file.Write(transcript);
-    file.Writeln();
+    file.Write(SavedTextEnd());
     CheckIO(file);
     file.CloseFile();
     CheckIO(file);

@@ -10,5 +10,5 @@ std::string WithTxtExtension(const std::string& path);
 // Creates the file empty (an existing one is cut to nothing) and closes it.
 void CreateEmptyTextFile(const std::string& path);
 
-// Writes the transcript's bytes unchanged, then one more CR LF.
+// Writes the transcript's bytes unchanged, then what Save closes them with (saved_text.h).
 void SaveTranscriptFile(const std::string& path, std::string_view transcript);

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "transcript/line_search.h"
+#include "transcript/saved_text.h"
 
 void TTranscriptText::Add(std::string_view line) {
     const size_t from = bytes_.size();
-    bytes_.append(line);
-    bytes_.append("\r\n");
+    AppendSavedLine(bytes_, line);
     // Every CR LF in what was added ends one shown line; none can straddle the join.
     for (size_t at = bytes_.find("\r\n", from); at != std::string::npos;
          at = bytes_.find("\r\n", at + 2)) {

@@ -20,9 +20,7 @@ bool TCliDialogs::AskYesNo(const std::string& title, const std::string& text) {
 }
 
 std::optional<std::string> TCliDialogs::AskSaveFileName(const platform::SaveDialogRequest&) {
-    std::optional<std::string> answer = std::move(saveAnswer_);
-    saveAnswer_.reset();
-    return answer;
+    return std::nullopt;
 }
 
 }  // namespace cli

@@ -1,7 +1,7 @@
 #pragma once
-// The window's boxes on a terminal: an error box becomes the shell's error, the Yes/No box
-// a question on the terminal (or the --yes answer), and the save dialog confirms the name
-// given on the command line.
+// The window's boxes on a terminal: an error box becomes the shell's error and the Yes/No box
+// a question on the terminal (or the --yes answer). There is no save dialog: the capture's
+// name comes with the command, so a dialog asked for is cancelled.
 
 #include <functional>
 #include <optional>
@@ -17,8 +17,6 @@ public:
     using TAsk = std::function<bool(const std::string& title, const std::string& text)>;
 
     void SetAsk(TAsk ask) { ask_ = std::move(ask); }
-    // The name the next save dialog confirms; with none it is cancelled.
-    void SetSaveAnswer(std::optional<std::string> path) { saveAnswer_ = std::move(path); }
 
     // The text of the last error box since the last call, as the box shows it.
     std::optional<std::string> TakeError();
@@ -30,7 +28,6 @@ public:
 
 private:
     TAsk ask_;
-    std::optional<std::string> saveAnswer_;
     std::optional<std::string> error_;
 };
 

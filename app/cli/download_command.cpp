@@ -6,6 +6,7 @@
 #include "app/cli/exit_codes.h"
 #include "app/cli/export_command.h"
 #include "app/cli/file_steps.h"
+#include "app/cli/yes_no_prompt.h"
 
 namespace cli {
 
@@ -103,9 +104,7 @@ int RunDownload(TCliSession& session, const std::string& port, ITranscriptSink& 
         return kNotErased;
     }
     if (!command.ask) {
-        session.Fail(
-            "--clear-after: nothing erased: no terminal to ask \"Readlly Clear Track Log?\"; "
-            "give --yes");
+        session.Fail("--clear-after: nothing erased: " + NoTerminalToAsk());
         return kNotErased;
     }
     // Standard output is the transcript's.

@@ -1,7 +1,8 @@
 #pragma once
-// One command of the shell against the logger: the window's logic with the shell's
-// controls, boxes and loop, driven as a user would click it, and its outcome as an exit code.
+// One command of the shell against the logger: the window's logic with no window, driven by
+// its own operations, what the engine says happened, and its outcome as an exit code.
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -12,16 +13,17 @@
 #include <vector>
 
 #include "COM/exchange_events.h"
-#include "app/cli/cli_controls.h"
 #include "app/cli/cli_dialogs.h"
 #include "app/cli/cli_loop.h"
+#include "app/cli/progress.h"
 #include "app/cli/safe_output_file.h"
 #include "app/cli/transcript_sink.h"
 #include "form/form1_core.h"
+#include "form/no_window.h"
 
 namespace cli {
 
-class TCliSession {
+class TCliSession : private form::ITranscriptLines {
 public:
     struct TDownloadOptions {
         std::optional<std::string> capture;  // the name given for "SaveToFile"
@@ -77,24 +79,56 @@ private:
         void NoAnswer() override { noAnswer = true; }
         void LogErased() override { erased = true; }
     };
+    // The download under way: where its lines, blocks and progress go.
+    struct TDownloadRun {
+        const std::string& port;
+        ITranscriptSink& transcript;
+        const TDownloadOptions& options;
+        TProgressLine* line;  // none without the progress line
+        std::chrono::steady_clock::time_point started;
+    };
+    // How a download ended: its exit code, the summary's word and the error line, if any.
+    struct TEnding {
+        int code;
+        std::string outcome;
+        std::string message;
+    };
 
     bool Open(const std::string& port);
     void Close();
     void Tick();
+    // Runs the loop until the exchange is idle again.
+    void RunUntilIdle();
     bool NoAnswer() const { return outcome_.noAnswer; }
     // The logger's silence after the resend, named as the window shows it.
     std::string NoAnswerText() const;
     void FailNoAnswer();
     // Flushes standard output; false with the error line when it failed.
     bool PrintedToStandardOutput();
+
+    // The download's steps, in order.
+    std::optional<int> BeginFiles(ITranscriptSink& transcript, const TDownloadOptions& options,
+                                  std::optional<TSafeOutputFile>& capture);
+    void RunExchange(TDownloadRun& run);
+    TEnding Ending(const ITranscriptSink& transcript);
+    void FinishFiles(TEnding& ending, ITranscriptSink& transcript,
+                     std::optional<TSafeOutputFile>& capture);
+    void Report(const TEnding& ending, const TDownloadRun& run);
+    TProgress Figures(const TDownloadRun& run) const;
+    // Hands the last block on once its reply's handler has returned.
+    void PassBlockOn();
     // "; what came is kept in A, B stays as it was" for the files a failed download leaves.
     static std::string KeptFilesText(const std::vector<TSafeOutputFile*>& files, bool anyBlock);
 
+    // form::ITranscriptLines: the download's transcript, as the core adds its lines.
+    void LineAdded(std::string_view line) override;
+    void ReplyHandled() override;
+
     TCliLoop& loop_;
     TCliDialogs dialogs_;
-    TCliControls controls_;
+    form::TNoWindow noWindow_{*this};
     TOutcome outcome_;
-    std::function<void()> afterTick_;
+    TDownloadRun* run_ = nullptr;
     uint64_t bytesReceived_ = 0;
     std::string described_;     // the port and its device, as at the last opening
     std::string openedDevice_;  // what LineHungUp asks about

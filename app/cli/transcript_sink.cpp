@@ -5,12 +5,12 @@
 #include <exception>
 
 #include "platform/error_box.h"
+#include "transcript/saved_text.h"
 
 namespace cli {
 
 void ITranscriptSink::Add(std::string_view line) {
-    gathered_ += line;
-    gathered_ += "\r\n";
+    AppendSavedLine(gathered_, line);
 }
 
 void ITranscriptSink::Flush() {
@@ -33,7 +33,7 @@ void TStdoutSink::Write(std::string_view bytes) {
 
 void TStdoutSink::Finish() {
     Flush();
-    Write("\r\n");
+    Write(SavedTextEnd());
 }
 
 template <typename Step>
@@ -76,7 +76,7 @@ void TFileSink::Finish() {
         if (!open_) {
             return;
         }
-        file_.Writeln();
+        file_.Write(SavedTextEnd());
         platform::CheckIO(file_);
         file_.CloseFile();
         open_ = false;

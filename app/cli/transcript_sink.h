@@ -1,8 +1,7 @@
 #pragma once
-// Where the download's transcript goes, line by line as the window adds it: standard output
-// or the --output file. Together the lines and Finish() give the bytes "Save" would write.
-// Lines are gathered and written in one piece, so a reply's lines can wait until its request
-// is out.
+// Where the download's transcript goes, line by line as the core adds it: standard output
+// or the --output file, in the bytes "Save" writes (transcript/saved_text.h). Lines are
+// gathered and written in one piece, so a reply's lines can wait until its request is out.
 
 #include <cstdio>
 #include <optional>
@@ -19,11 +18,11 @@ public:
     virtual ~ITranscriptSink() = default;
     // Opens the destination; false with Error() set when it cannot.
     virtual bool Begin() = 0;
-    // Gathers the line and its CR LF for the next Flush().
+    // Gathers the line as Save writes it for the next Flush().
     void Add(std::string_view line);
     // Writes what has been gathered. After a failure nothing more is written.
     void Flush();
-    // Flushes, then writes the closing CR LF that "Save" adds and ends the destination.
+    // Flushes, then writes what "Save" ends with and ends the destination.
     virtual void Finish() = 0;
     // What failed, one line, once something did.
     virtual const std::optional<std::string>& Error() const = 0;

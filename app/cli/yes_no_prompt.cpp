@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "COM/clear_log_texts.h"
+
 namespace cli {
 
 namespace {
@@ -30,6 +32,10 @@ bool AskOnTerminal(const std::string& title, const std::string& text, std::FILE*
     }
     const std::string answer = Lowered(buffer);
     return answer == "y" || answer == "yes";
+}
+
+std::string NoTerminalToAsk() {
+    return std::string("no terminal to ask \"") + com::kClearLogQuestion + "\"; give --yes";
 }
 
 }  // namespace cli

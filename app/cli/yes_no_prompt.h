@@ -12,4 +12,7 @@ namespace cli {
 bool AskOnTerminal(const std::string& title, const std::string& text, std::FILE* in,
                    std::FILE* out);
 
+// Why the window's question was not asked: "no terminal to ask \"QUESTION\"; give --yes".
+std::string NoTerminalToAsk();
+
 }  // namespace cli

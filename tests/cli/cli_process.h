@@ -64,6 +64,9 @@ public:
         return seen_;
     }
 
+    // Polls until the child has written `text`, for at most `timeoutMs`.
+    bool WaitFor(const std::string& text, int timeoutMs);
+
 private:
     int master_ = -1;
     int slave_ = -1;
@@ -176,4 +179,8 @@ bool PollFor(Condition condition, int timeoutMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+inline bool Terminal::WaitFor(const std::string& text, int timeoutMs) {
+    return PollFor([&] { return Seen().find(text) != std::string::npos; }, timeoutMs);
 }

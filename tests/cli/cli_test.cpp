@@ -190,12 +190,7 @@ TEST_F(Cli, ClearLogAsksTheWindowsQuestionOnATerminal) {
         CliProcess cli(dir, {"clear-log", "--port", "COM1"},
                        {terminal.Slave(), -1, terminal.Slave()});
         terminal.CloseSlave();
-        ASSERT_TRUE(PollFor(
-            [&] {
-                return terminal.Seen().find("Notice: Readlly Clear Track Log? [y/N] ") !=
-                       std::string::npos;
-            },
-            20000))
+        ASSERT_TRUE(terminal.WaitFor("Notice: Readlly Clear Track Log? [y/N] ", 20000))
             << terminal.Seen();
         terminal.Type(c.answer);
         ASSERT_TRUE(cli.Wait(30000, [&] { terminal.Seen(); }));
@@ -698,10 +693,7 @@ TEST_F(Cli, SignalAtTheEraseQuestionGivesThePortBackAndErasesNothing) {
         CliProcess cli(dir, {"clear-log", "--port", "COM1"},
                        {terminal.Slave(), -1, terminal.Slave()});
         terminal.CloseSlave();
-        ASSERT_TRUE(PollFor(
-            [&] { return terminal.Seen().find("Clear Track Log? [y/N] ") != std::string::npos; },
-            20000))
-            << terminal.Seen();
+        ASSERT_TRUE(terminal.WaitFor("Clear Track Log? [y/N] ", 20000)) << terminal.Seen();
         cli.Signal(signal);
         ASSERT_TRUE(cli.Wait(10000, [&] { terminal.Seen(); }));
         EXPECT_EQ(cli.ExitCode(), 128 + signal);

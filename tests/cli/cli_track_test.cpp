@@ -235,12 +235,7 @@ TEST_F(CliTrack, ClearAfterAsksTheWindowsQuestionOnATerminal) {
                         dir / "walk.gpx", "--clear-after"},
                        {terminal.Slave(), -1, terminal.Slave()});
         terminal.CloseSlave();
-        ASSERT_TRUE(PollFor(
-            [&] {
-                return terminal.Seen().find("Notice: Readlly Clear Track Log? [y/N] ") !=
-                       std::string::npos;
-            },
-            20000))
+        ASSERT_TRUE(terminal.WaitFor("Notice: Readlly Clear Track Log? [y/N] ", 20000))
             << terminal.Seen();
         EXPECT_NE(terminal.Seen().find("track: 29 points written"), std::string::npos)
             << "the track is written before the question";
