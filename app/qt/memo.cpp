@@ -186,6 +186,9 @@ void TMemo::UpdateScrollRange() {
     bar->setRange(0, ToInt(lowest));
     bar->setPageStep(ToInt(rowsInView));
     bar->setValue(ToInt(TopAfterChange(top, atBottom, lowest)));
+    if (atBottom) {
+        model_.FollowEnd();
+    }
     if (!model_.RowsMeasured()) {
         idle_.start(kIdleMs);
     }

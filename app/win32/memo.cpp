@@ -273,6 +273,9 @@ void TMemo::UpdateScrollRange() {
         model_.MeasureRowsFrom(top_, 2 * rowsInView_);
     }
     SetRange(TopAfterChange(top_, atEnd, MaxTop()));
+    if (atEnd) {
+        model_.FollowEnd();
+    }
     if (!model_.RowsMeasured()) {
         SetTimer(window_, kIdleTimer, kIdleMs, nullptr);
     }
