@@ -150,6 +150,7 @@ QString TMemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryTy
 
 QString TMemoAccessible::Answer(std::optional<TRange> piece, int* startOffset,
                                 int* endOffset) const {
+    Memo()->KeepBarAtTop();
     if (!piece) {
         *startOffset = *endOffset = -1;
         return QString();
@@ -164,6 +165,7 @@ QRect TMemoAccessible::characterRect(int offset) const {
         return QRect();
     }
     const QRect inView = Memo()->CharacterRect(Reader().PositionAt(static_cast<size_t>(offset)));
+    Memo()->KeepBarAtTop();
     return QRect(Memo()->Viewport()->mapToGlobal(inView.topLeft()), inView.size());
 }
 
@@ -172,7 +174,7 @@ int TMemoAccessible::offsetAtPoint(const QPoint& point) const {
     if (!Memo()->Viewport()->rect().contains(inView)) {
         return -1;
     }
-    return ToInt(Reader().OffsetOf(Memo()->PositionAt(inView)));
+    return ToInt(Reader().OffsetOf(Memo()->PositionInView(inView)));
 }
 
 void TMemoAccessible::scrollToSubstring(int startIndex, int endIndex) {

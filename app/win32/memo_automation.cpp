@@ -210,7 +210,7 @@ HRESULT TMemoAutomation::RangeFromPoint(UiaPoint point, ITextRangeProvider** ran
     }
     POINT at{static_cast<LONG>(point.x), static_cast<LONG>(point.y)};
     ScreenToClient(memo_->Handle(), &at);
-    const size_t offset = ReaderText(memo_->Transcript()).OffsetOf(memo_->PositionAt(at));
+    const size_t offset = ReaderText(memo_->Transcript()).OffsetOf(memo_->PositionInView(at));
     *range = NewRange(offset, offset);
     return *range ? S_OK : E_OUTOFMEMORY;
 }

@@ -635,6 +635,38 @@ TEST_F(Win32TranscriptAutomation, TheVisibleRangeAndAPointAreWhatTheViewShows) {
     EXPECT_EQ(Memo().TopRow(), 0u);
 }
 
+// A download's end in view, and its long first line not measured yet (it is at idle): a reader
+// asking about the first line measures it, and the top rows still read what they show.
+TEST_F(Win32TranscriptAutomation, APointInTheTopRowsReadsTheRowShownThereAfterAReaderReadTheStart) {
+    std::vector<std::string> lines{LongLine(3000)};
+    for (int i = 0; i < 200; ++i) {
+        lines.push_back("N52.37" + std::to_string(i) + ",E004.89210");
+    }
+    Add(lines);
+    const auto pointed = [&](LONG y) {
+        POINT at{10, y};
+        ClientToScreen(view, &at);
+        ITextRangeProvider* range = nullptr;
+        EXPECT_EQ(
+            text->RangeFromPoint({static_cast<double>(at.x), static_cast<double>(at.y)}, &range),
+            S_OK);
+        return BeginOf(Hold(range));
+    };
+    const size_t shown = pointed(2 + rowHeight / 2);
+    ITextRangeProvider* first = Caret(0);
+    ASSERT_EQ(first->ExpandToEnclosingUnit(TextUnit_Line), S_OK);
+    EXPECT_EQ(pointed(2 + rowHeight / 2), shown);
+    EXPECT_EQ(pointed(0), shown) << "the margin above the top row";
+    // The view's top row is that row still, and the visible text begins with it.
+    const size_t position = ReaderText(Model()).PositionAt(shown);
+    EXPECT_EQ(Model().RowNumberOf(position), Memo().TopRow());
+    const TRowSpan top = Model().Row(Memo().TopRow());
+    SAFEARRAY* visible = nullptr;
+    ASSERT_EQ(text->GetVisibleRanges(&visible), S_OK);
+    EXPECT_EQ(BeginOf(OnlyRangeOf(visible)),
+              Offset(Model().Text().LineStart(top.line) + top.begin));
+}
+
 // One text for every reader: UI Automation's offsets are WM_GETTEXT's and the MSAA value's.
 TEST_F(Win32TranscriptAutomation, TheDocumentIsTheWindowTextOffsetForOffset) {
     Add({"Start... 12/16/26 10:00:00", "$GPRMC,123519,A,4807.038,N\r\n$GPGGA,123520",

@@ -435,6 +435,29 @@ TEST_F(TextBox, ScreenReadersMoveByWordsAndFindTheCaretAtTheEnd) {
     EXPECT_EQ(text->cursorPosition(), 0);
 }
 
+// A download's end in view, and its long first line not measured yet (it is at idle): a reader
+// asking about the first line measures it, and the top rows still read what they show.
+TEST_F(TextBox, APointInTheTopRowsReadsTheRowShownThereAfterAReaderReadTheStart) {
+    std::vector<std::string> lines{kLongLine + " " + kLongLine + " " + kLongLine};
+    for (int i = 0; i < 200; ++i) {
+        lines.push_back("N52.37" + std::to_string(i) + ",E004.89210");
+    }
+    Add(lines);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&memo)->textInterface();
+    const QPoint inTopRow = memo.viewport()->mapToGlobal(QPoint(10, memo.fontMetrics().height()));
+    const QPoint inMargin = memo.viewport()->mapToGlobal(QPoint(10, 0));
+    const int shown = text->offsetAtPoint(inTopRow);
+    int start = -1, end = -1;
+    text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+    EXPECT_EQ(text->offsetAtPoint(inTopRow), shown);
+    EXPECT_EQ(text->offsetAtPoint(inMargin), shown) << "the margin above the top row";
+    QApplication::processEvents();
+    EXPECT_EQ(text->offsetAtPoint(inTopRow), shown) << "after the paint";
+    EXPECT_EQ(static_cast<size_t>(memo.verticalScrollBar()->value()),
+              memo.Transcript().RowNumberOf(static_cast<size_t>(shown)))
+        << "the bar is where the view is";
+}
+
 // The transcript and the read-only boxes show no caption: the design names them.
 TEST_F(TextBox, ScreenReadersCallTheTranscriptAndTheBoxesByTheirDesignNames) {
     const std::pair<QWidget*, QString> cases[] = {

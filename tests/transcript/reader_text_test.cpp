@@ -7,6 +7,7 @@
 
 #include "transcript/fixed_measure.h"
 #include "transcript/reader_text.h"
+#include "transcript/view_top.h"
 
 namespace {
 
@@ -151,6 +152,44 @@ TEST(Caret, FollowsTheEndUntilTheUserPutsItElsewhere) {
     }
     const TReaderText reader(x.t, TLineEnd::CrLf);
     EXPECT_EQ(reader.Caret(), reader.Length()) << "a reader finds the caret after the last line";
+}
+
+// A view at the end of a download: the long line at the start is not measured yet, and counts
+// one row. A reader asking about it measures it; the view's top rows still show what they did.
+TEST(ViewTop, APointInTheTopRowsReadsWhatTheViewShowsAfterRowsAboveAreMeasured) {
+    TTestTranscript x;
+    x.t.Add(std::string(40, 'x'));  // four rows of ten
+    for (int i = 0; i < 30; ++i) {
+        x.t.Add("line " + std::to_string(i));
+    }
+    TViewTop top(x.t);
+    top = 20;
+    const size_t shown = x.t.Text().LineStart(20);
+    ASSERT_EQ(PositionInView(x.t, top, 0.5, 0), shown);
+    struct Case {
+        const char* what;
+        double rowsDown;
+        size_t position;
+    };
+    const Case cases[] = {
+        {"the top row", 0.5, shown},
+        {"the view's margin above it", -0.2, shown},
+        {"the row below", 1.0, x.t.Text().LineStart(21)},
+        {"halfway down the third row", 2.5, x.t.Text().LineStart(22)},
+    };
+    const TReaderText reader(x.t, TLineEnd::CrLf);
+    reader.Piece(0, TPiece::Row);  // measures the long line
+    EXPECT_EQ(x.t.RowStart(1), 4u) << "the long line is measured";
+    EXPECT_EQ(top.Row(), 23u) << "the top stays on its line";
+    for (const Case& c : cases) {
+        EXPECT_EQ(PositionInView(x.t, top, c.rowsDown, 0), c.position) << c.what;
+    }
+    // A clear leaves the top at the start.
+    x.t.Clear();
+    EXPECT_EQ(top.Row(), 0u);
+    top = 0;
+    x.t.Add("again");
+    EXPECT_EQ(PositionInView(x.t, top, 0, 0), 0u);
 }
 
 }  // namespace
