@@ -60,32 +60,37 @@ struct TControlDesign {
     bool enabled;
     bool visible;
     bool checked;  // check boxes only
+    // What a screen reader calls a control that shows no caption of its own; null for one
+    // that does.
+    const char* accessibleName;
 };
 
 inline constexpr TControlDesign kControls[kControlCount] = {
-    {"ComboBox1", TKind::ComboBox, "COM1", 430, 8, 86, 28, 16, true, kPlain, true, true, false},
-    {"Memo1", TKind::Memo, "", 8, 8, 417, 345, 11, false, kPlain, true, true, false},
+    {"ComboBox1", TKind::ComboBox, "COM1", 430, 8, 86, 28, 16, true, kPlain, true, true, false,
+     nullptr},
+    {"Memo1", TKind::Memo, "", 8, 8, 417, 345, 11, false, kPlain, true, true, false, "Transcript"},
     {"BitBtn1", TKind::ColouredButton, "Open", 432, 40, 81, 33, 16, true, kCaptionBlue, true, true,
-     false},
+     false, nullptr},
     {"BitBtn2", TKind::ColouredButton, "Save", 432, 80, 81, 33, 16, true, kCaptionBlue, true, true,
-     false},
+     false, nullptr},
     {"BitBtn3", TKind::Button, "Clear", 360, 328, 41, 21, kDefaultFontPixels, false, kPlain, true,
-     true, false},
-    {"IN_CMD", TKind::Edit, "", 8, 360, 369, 26, 13, false, kPlain, true, true, false},
+     true, false, nullptr},
+    {"IN_CMD", TKind::Edit, "", 8, 360, 369, 26, 13, false, kPlain, true, true, false,
+     "Capture file"},
     {"BitBtn5", TKind::ColouredButton, "GetSum", 432, 184, 81, 33, 13, true, kCaptionBlue, false,
-     true, false},
+     true, false, nullptr},
     {"CheckBox1", TKind::CheckBox, "SaveToFile", 392, 360, 113, 26, 13, true, kPlain, true, true,
-     false},
-    {"Edit1", TKind::Edit, "", 432, 232, 73, 26, 13, false, kPlain, true, true, false},
+     false, nullptr},
+    {"Edit1", TKind::Edit, "", 432, 232, 73, 26, 13, false, kPlain, true, true, false, "Total"},
     {"BitBtn4", TKind::ColouredButton, "Start", 432, 272, 81, 41, 16, true, kCaptionRed, false,
-     true, false},
+     true, false, nullptr},
     {"BitBtn6", TKind::ColouredButton, "Clear Log", 431, 144, 81, 33, 13, true, kCaptionRed, false,
-     true, false},
-    {"CheckBox2", TKind::CheckBox, "Display", 432, 328, 113, 26, 13, true, kPlain, true, true,
-     true},
+     true, false, nullptr},
+    {"CheckBox2", TKind::CheckBox, "Display", 432, 328, 113, 26, 13, true, kPlain, true, true, true,
+     nullptr},
     // Never shown.
     {"BitBtn7", TKind::Button, "Test", 312, 328, 33, 21, kDefaultFontPixels, false, kPlain, true,
-     false, false},
+     false, false, nullptr},
 };
 
 constexpr bool IsButton(TControl control) {

@@ -2,36 +2,10 @@
 
 #include <tuple>
 
+#include "transcript/words.h"
 #include "transcript/wrap.h"
 
 namespace {
-
-bool IsWordChar(char16_t c) {
-    if (c < 0x80) {
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-               c == '_';
-    }
-    return c != 0xA0 && c != 0x3000 && c != 0xFFFD;
-}
-
-bool IsSpace(char16_t c) {
-    return c == ' ' || c == '\t' || c == 0xA0 || c == 0x3000;
-}
-
-// What kind of run a character belongs to: words, spaces, or (0) a mark of its own.
-int Kind(char16_t c) {
-    return IsWordChar(c) ? 1 : IsSpace(c) ? 2 : 0;
-}
-
-// A full stop between two word characters, as in 52.37021, stays inside the word.
-bool JoinsWord(const std::u16string& s, size_t at) {
-    return s[at] == '.' && at > 0 && at + 1 < s.size() && IsWordChar(s[at - 1]) &&
-           IsWordChar(s[at + 1]);
-}
-
-int KindAt(const std::u16string& s, size_t at) {
-    return JoinsWord(s, at) ? 1 : Kind(s[at]);
-}
 
 bool IsHighSurrogate(char16_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
@@ -51,6 +25,7 @@ void TTranscript::Clear() {
     rows_ = TRowIndex();
     anchor_ = position_ = 0;
     upstream_ = false;
+    caretFollowsEnd_ = true;
 }
 
 size_t TTranscript::RowCount() const {
@@ -177,7 +152,17 @@ bool TTranscript::Select(size_t anchor, size_t position, bool upstream) {
     anchor_ = std::min(anchor, Length());
     position_ = std::min(position, Length());
     upstream_ = upstream;
+    caretFollowsEnd_ = anchor_ == position_ && position_ == Length();
     return SelectionStart() != oldStart || SelectionEnd() != oldEnd;
+}
+
+bool TTranscript::FollowEnd() {
+    if (!caretFollowsEnd_ || position_ == Length()) {
+        return false;
+    }
+    anchor_ = position_ = Length();
+    upstream_ = false;
+    return true;
 }
 
 // The free end keeps its place across the rows, and stays at the end of a row it ended.
@@ -276,16 +261,16 @@ TRange TTranscript::WordAt(size_t position) const {
         return {position, position + 1};  // the line end on its own
     }
     const std::u16string shown = text_.ShownLine(line);
-    const int kind = KindAt(shown, offset);
-    if (kind == 0) {
+    const TRunKind kind = RunKindAt(shown, offset);
+    if (kind == TRunKind::Mark) {
         const size_t width = IsHighSurrogate(shown[offset]) && offset + 1 < shown.size() ? 2 : 1;
         return {position, position + width};
     }
     size_t begin = offset, end = offset + 1;
-    while (begin > 0 && KindAt(shown, begin - 1) == kind) {
+    while (begin > 0 && RunKindAt(shown, begin - 1) == kind) {
         --begin;
     }
-    while (end < shown.size() && KindAt(shown, end) == kind) {
+    while (end < shown.size() && RunKindAt(shown, end) == kind) {
         ++end;
     }
     return {start + begin, start + end};

@@ -91,6 +91,10 @@ public:
     std::u16string SelectedText() const { return Shown(SelectionStart(), SelectionEnd()); }
     // True if the selected range changed.
     bool Select(size_t anchor, size_t position, bool upstream = false);
+    // The caret follows the end while the view does: a view that shows the end calls this once
+    // lines have come. A caret the user has put elsewhere, or a selection, stays where it is;
+    // one put back at the end follows again. True if the caret moved.
+    bool FollowEnd();
     bool SelectAll() { return Select(0, Length()); }
     // Moves the free end; `rowsInView` is a page. True if the selected range changed.
     bool Move(TMove move, size_t rowsInView);
@@ -124,4 +128,5 @@ private:
     size_t anchor_ = 0;
     size_t position_ = 0;
     bool upstream_ = false;
+    bool caretFollowsEnd_ = true;
 };

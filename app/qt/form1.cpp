@@ -133,6 +133,9 @@ void TForm1::CreateControls() {
         widget->setGeometry(design.left, design.top, design.width, design.height);
         widget->setFont(SansFont(design.fontPixels, design.bold));
         widget->setEnabled(design.enabled);
+        if (design.accessibleName) {
+            widget->setAccessibleName(QString::fromLatin1(design.accessibleName));
+        }
         if (!design.visible) {
             widget->hide();
         }

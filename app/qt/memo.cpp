@@ -47,6 +47,8 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(true);
     viewport()->setCursor(Qt::IBeamCursor);
     verticalScrollBar()->setSingleStep(1);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this](int value) { top_ = static_cast<size_t>(value); });
     afterRequest_.setSingleShot(true);
     afterRequest_.setInterval(kAfterRequestMs);
     connect(&afterRequest_, &QTimer::timeout, this, [this] { UpdateScrollRange(); });
@@ -117,7 +119,7 @@ QString TMemo::toPlainText() const {
 }
 
 int TMemo::FirstVisibleLine() const {
-    return ToInt(model_.LineAtRow(static_cast<size_t>(verticalScrollBar()->value())));
+    return ToInt(model_.LineAtRow(TopRow()));
 }
 
 int TMemo::Pitch() const {
@@ -186,6 +188,9 @@ void TMemo::UpdateScrollRange() {
     bar->setRange(0, ToInt(lowest));
     bar->setPageStep(ToInt(rowsInView));
     bar->setValue(ToInt(TopAfterChange(top, atBottom, lowest)));
+    if (atBottom) {
+        model_.FollowEnd();
+    }
     if (!model_.RowsMeasured()) {
         idle_.start(kIdleMs);
     }
@@ -211,8 +216,13 @@ void TMemo::MeasureAtIdle() {
 }
 
 size_t TMemo::PositionAt(QPointF point) const {
-    const double row = verticalScrollBar()->value() + std::floor((point.y() - kTop) / Pitch());
+    const double row = static_cast<double>(TopRow()) + std::floor((point.y() - kTop) / Pitch());
     return model_.PositionAtRow(row < 0 ? 0 : static_cast<size_t>(row), point.x() - kTextMargin);
+}
+
+size_t TMemo::PositionInView(QPointF point) const {
+    return ::PositionInView(model_, TopRow(), (point.y() - kTop) / Pitch(),
+                            point.x() - kTextMargin);
 }
 
 QRect TMemo::CharacterRect(size_t position) const {
@@ -220,7 +230,7 @@ QRect TMemo::CharacterRect(size_t position) const {
     const TRowSpan span = model_.RowOf(position, upstream);
     const size_t row = model_.RowStart(span.line) + span.row;
     const long long y =
-        kTop + (static_cast<long long>(row) - verticalScrollBar()->value()) * Pitch();
+        kTop + (static_cast<long long>(row) - static_cast<long long>(TopRow())) * Pitch();
     const bool lineEnd = position >= model_.Text().LineEnd(span.line);
     const int width =
         lineEnd ? fontMetrics().horizontalAdvance(QChar(' '))
@@ -308,10 +318,22 @@ void TMemo::PaintRow(QPainter& painter, const TRowSpan& row, std::u16string_view
     }
 }
 
+// Lines above the top measured since, for a screen reader's question, moved the top row down
+// to where its text now is: the bar goes along.
+void TMemo::KeepBarAtTop() {
+    QScrollBar* bar = verticalScrollBar();
+    const int top = ToInt(TopRow());
+    if (bar->value() != top) {
+        bar->setMaximum(std::max(bar->maximum(), top));
+        bar->setValue(top);
+    }
+}
+
 void TMemo::paintEvent(QPaintEvent*) {
     if (LineCount() == 0) {
         return;
     }
+    KeepBarAtTop();
     QPainter painter(viewport());
     painter.setFont(measure_.Font());
     const int pitch = Pitch();

@@ -25,6 +25,7 @@
 #include "transcript/clicks.h"
 #include "transcript/transcript.h"
 #include "transcript/utf8_or_latin1.h"
+#include "transcript/view_top.h"
 
 class TMemo : public QAbstractScrollArea, public IMemoView {
     Q_OBJECT
@@ -61,7 +62,9 @@ public:
 
     // Geometry in viewport coordinates, for the mouse and for screen readers.
     QWidget* Viewport() const override { return viewport(); }
-    size_t PositionAt(QPointF point) const override;
+    // Above or below the text, the row out of view there, as a drag scrolls.
+    size_t PositionAt(QPointF point) const;
+    size_t PositionInView(QPointF point) const override;
     QRect CharacterRect(size_t position) const override;
     // The screen row that holds `position`: its first position and one past its last, with the
     // '\n' that ends a line counted in the line's last row.
@@ -69,6 +72,7 @@ public:
         return model_.RowBounds(position);
     }
     void EnsureVisible(size_t position) override;
+    void KeepBarAtTop() override;
 
 protected:
     // Whether a screen reader listens, and where the changes are told; a test listens here.
@@ -86,7 +90,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    size_t TopRow() const { return static_cast<size_t>(verticalScrollBar()->value()); }
+    size_t TopRow() const { return top_; }
     static TClickLimits ClickLimits();
     int Pitch() const;
     int RowsInView() const;
@@ -109,6 +113,8 @@ private:
     TUtf8OrLatin1 decoder_;
     TQtRowMeasure measure_;
     TTranscript model_{decoder_, measure_};
+    // The scroll bar's value, kept on its line (transcript/view_top.h).
+    TViewTop top_{model_};
     bool dragging_ = false;
     bool rangeUpdatePosted_ = false;
     QTimer afterRequest_;

@@ -6,6 +6,7 @@
 
 #include "app/qt/memo_rows.h"
 #include "app/qt/memo_view.h"
+#include "app/qt/readable_text.h"
 
 namespace {
 
@@ -49,6 +50,10 @@ void InstallMemoAccessible() {
 TMemoAccessible::TMemoAccessible(QWidget* widget, IMemoView* memo)
     : QAccessibleWidget(widget, QAccessible::EditableText), memo_(memo) {}
 
+TReaderText TMemoAccessible::Reader() const {
+    return ReaderText(Memo()->Transcript());
+}
+
 void* TMemoAccessible::interface_cast(QAccessible::InterfaceType type) {
     if (type == QAccessible::TextInterface) {
         return static_cast<QAccessibleTextInterface*>(this);
@@ -68,8 +73,8 @@ QAccessible::State TMemoAccessible::state() const {
 void TMemoAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     *startOffset = *endOffset = 0;
     if (selectionIndex == 0 && selectionCount() == 1) {
-        *startOffset = static_cast<int>(Memo()->SelectionStart());
-        *endOffset = static_cast<int>(Memo()->SelectionEnd());
+        *startOffset = ToInt(Reader().SelectionStart());
+        *endOffset = ToInt(Reader().SelectionEnd());
     }
 }
 
@@ -90,17 +95,19 @@ void TMemoAccessible::removeSelection(int selectionIndex) {
 
 void TMemoAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex == 0 && startOffset >= 0 && endOffset >= 0) {
-        Memo()->Select(static_cast<size_t>(startOffset), static_cast<size_t>(endOffset));
+        Memo()->Select(Reader().PositionAt(static_cast<size_t>(startOffset)),
+                       Reader().PositionAt(static_cast<size_t>(endOffset)));
     }
 }
 
 int TMemoAccessible::cursorPosition() const {
-    return static_cast<int>(Memo()->CursorPosition());
+    return ToInt(Reader().Caret());
 }
 
 void TMemoAccessible::setCursorPosition(int position) {
     if (position >= 0) {
-        Memo()->Select(static_cast<size_t>(position), static_cast<size_t>(position));
+        const size_t at = Reader().PositionAt(static_cast<size_t>(position));
+        Memo()->Select(at, at);
     }
 }
 
@@ -110,12 +117,12 @@ QString TMemoAccessible::text(int startOffset, int endOffset) const {
         endOffset = count;  // -1 asks for the rest
     }
     startOffset = std::clamp(startOffset, 0, endOffset);
-    return ToQString(Memo()->Transcript().Shown(static_cast<size_t>(startOffset),
-                                                static_cast<size_t>(endOffset)));
+    return ToQString(
+        Reader().Text(static_cast<size_t>(startOffset), static_cast<size_t>(endOffset)));
 }
 
 int TMemoAccessible::characterCount() const {
-    return static_cast<int>(std::min<size_t>(Memo()->Transcript().Length(), INT_MAX));
+    return ToInt(Reader().Length());
 }
 
 // Pieces are found within the one shown line that holds the offset, so that no query copies the
@@ -123,26 +130,27 @@ int TMemoAccessible::characterCount() const {
 QString TMemoAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                       int* startOffset, int* endOffset) const {
     const TRange piece =
-        Memo()->Transcript().Piece(static_cast<size_t>(std::max(offset, 0)), PieceOf(boundaryType));
+        Reader().Piece(static_cast<size_t>(std::max(offset, 0)), PieceOf(boundaryType));
     return Answer(piece, startOffset, endOffset);
 }
 
 QString TMemoAccessible::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                           int* startOffset, int* endOffset) const {
-    return Answer(Memo()->Transcript().PieceBefore(static_cast<size_t>(std::max(offset, 0)),
-                                                   PieceOf(boundaryType)),
-                  startOffset, endOffset);
+    return Answer(
+        Reader().PieceBefore(static_cast<size_t>(std::max(offset, 0)), PieceOf(boundaryType)),
+        startOffset, endOffset);
 }
 
 QString TMemoAccessible::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const {
-    return Answer(Memo()->Transcript().PieceAfter(static_cast<size_t>(std::max(offset, 0)),
-                                                  PieceOf(boundaryType)),
-                  startOffset, endOffset);
+    return Answer(
+        Reader().PieceAfter(static_cast<size_t>(std::max(offset, 0)), PieceOf(boundaryType)),
+        startOffset, endOffset);
 }
 
 QString TMemoAccessible::Answer(std::optional<TRange> piece, int* startOffset,
                                 int* endOffset) const {
+    Memo()->KeepBarAtTop();
     if (!piece) {
         *startOffset = *endOffset = -1;
         return QString();
@@ -156,7 +164,8 @@ QRect TMemoAccessible::characterRect(int offset) const {
     if (offset < 0 || offset > characterCount()) {
         return QRect();
     }
-    const QRect inView = Memo()->CharacterRect(static_cast<size_t>(offset));
+    const QRect inView = Memo()->CharacterRect(Reader().PositionAt(static_cast<size_t>(offset)));
+    Memo()->KeepBarAtTop();
     return QRect(Memo()->Viewport()->mapToGlobal(inView.topLeft()), inView.size());
 }
 
@@ -165,15 +174,15 @@ int TMemoAccessible::offsetAtPoint(const QPoint& point) const {
     if (!Memo()->Viewport()->rect().contains(inView)) {
         return -1;
     }
-    return static_cast<int>(Memo()->PositionAt(inView));
+    return ToInt(Reader().OffsetOf(Memo()->PositionInView(inView)));
 }
 
 void TMemoAccessible::scrollToSubstring(int startIndex, int endIndex) {
     if (startIndex < 0 || endIndex < startIndex) {
         return;
     }
-    Memo()->EnsureVisible(static_cast<size_t>(endIndex));
-    Memo()->EnsureVisible(static_cast<size_t>(startIndex));
+    Memo()->EnsureVisible(Reader().PositionAt(static_cast<size_t>(endIndex)));
+    Memo()->EnsureVisible(Reader().PositionAt(static_cast<size_t>(startIndex)));
 }
 
 // No formatting: one run over the whole text.

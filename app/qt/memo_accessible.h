@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <optional>
 
+#include "transcript/reader_text.h"
 #include "transcript/transcript.h"
 
 class IMemoView;
@@ -39,6 +40,8 @@ public:
 
 private:
     IMemoView* Memo() const { return memo_; }
+    // Every offset is the reader text's (transcript/reader_text.h).
+    TReaderText Reader() const;
     QString Answer(std::optional<TRange> piece, int* startOffset, int* endOffset) const;
 
     IMemoView* memo_;

@@ -20,9 +20,13 @@ public:
     virtual void Select(size_t anchor, size_t position) = 0;
     // The widget the rows are drawn in; the geometry below is in its coordinates.
     virtual QWidget* Viewport() const = 0;
-    virtual size_t PositionAt(QPointF point) const = 0;
+    // The position under a point in the viewport, never in a row out of view.
+    virtual size_t PositionInView(QPointF point) const = 0;
     virtual QRect CharacterRect(size_t position) const = 0;
     virtual void EnsureVisible(size_t position) = 0;
+    // A question may measure lines above the top: the view stays on its text, and the scroll
+    // bar goes along.
+    virtual void KeepBarAtTop() = 0;
 
 protected:
     ~IMemoView() = default;

@@ -5,6 +5,7 @@
 #include "app/win32/coloured_button.h"
 #include "app/win32/dpi.h"
 #include "app/win32/fonts.h"
+#include "app/win32/named_accessible.h"
 #include "app/win32/wide_text.h"
 #include "app/win32/win32_dialogs.h"
 #include "platform/app_title.h"
@@ -162,6 +163,9 @@ void TForm1::CreateControls() {
         controls_[i] = CreateControl(control);
         if (kControls[i].kind == TKind::ColouredButton) {
             PressAtEveryClick(controls_[i]);
+        }
+        if (kControls[i].kind == TKind::Edit && kControls[i].accessibleName) {
+            GiveAccessibleName(controls_[i], control);
         }
         // A control created later lies above the earlier ones; the tab order is kept apart.
         SetWindowPos(controls_[i], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

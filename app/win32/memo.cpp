@@ -273,6 +273,9 @@ void TMemo::UpdateScrollRange() {
         model_.MeasureRowsFrom(top_, 2 * rowsInView_);
     }
     SetRange(TopAfterChange(top_, atEnd, MaxTop()));
+    if (atEnd) {
+        model_.FollowEnd();
+    }
     if (!model_.RowsMeasured()) {
         SetTimer(window_, kIdleTimer, kIdleMs, nullptr);
     }
@@ -291,7 +294,7 @@ void TMemo::MeasureAtIdle() {
     KillTimer(window_, kIdleTimer);
     const bool atEnd = AtEnd(top_, lastMaxTop_);
     const size_t topLine = model_.LineAtRow(top_);
-    const size_t intoLine = top_ - std::min(top_, model_.RowStart(topLine));
+    const size_t intoLine = top_ - std::min<size_t>(top_, model_.RowStart(topLine));
     const bool more = model_.MeasureSomeRows(kIdleLines);
     const size_t maxTop = MaxTop();
     SetRange(atEnd ? maxTop : std::min(model_.RowStart(topLine) + intoLine, maxTop));
@@ -489,6 +492,13 @@ size_t TMemo::PositionAt(POINT point) const {
     const long long row = static_cast<long long>(top_) +
                           (point.y < area.top ? -1 : (point.y - area.top) / measure_.RowHeight());
     return model_.PositionAtRow(row < 0 ? 0 : static_cast<size_t>(row), point.x - area.left);
+}
+
+size_t TMemo::PositionInView(POINT point) const {
+    const RECT area = TextArea();
+    return ::PositionInView(model_, top_,
+                            static_cast<double>(point.y - area.top) / measure_.RowHeight(),
+                            point.x - area.left);
 }
 
 std::vector<RECT> TMemo::ScreenBoxes(size_t begin, size_t end) const {

@@ -25,6 +25,7 @@
 #include "app/win32/readable_text.h"
 #include "transcript/clicks.h"
 #include "transcript/transcript.h"
+#include "transcript/view_top.h"
 #include "transcript/wheel.h"
 
 class TMemoAccessible;
@@ -69,8 +70,12 @@ public:
     void CopyAll() const;
     // Scrolls as little as shows `position`.
     void EnsureVisible(size_t position) override;
-    // The position under a point in the view's client area.
-    size_t PositionAt(POINT point) const override;
+    // The position under a point in the view's client area; above or below the text, the row
+    // out of view there, as a drag scrolls.
+    size_t PositionAt(POINT point) const;
+    // The position under a point in the view, never a row out of it: what a screen reader
+    // points at.
+    size_t PositionInView(POINT point) const override;
     // On the screen, the part of each row in view that [begin, end) covers.
     std::vector<RECT> ScreenBoxes(size_t begin, size_t end) const override;
 
@@ -122,7 +127,7 @@ private:
     TGdiRowMeasure measure_;
     TTranscript model_{decoder_, measure_};
     TWheel wheel_;
-    size_t top_ = 0;         // the row at the top of the view
+    TViewTop top_{model_};   // the row at the top of the view
     size_t lastMaxTop_ = 0;  // the lowest top row at the last range update
     size_t rowsInView_ = 1;
     bool updatePosted_ = false;

@@ -1,6 +1,8 @@
 #include "app/win32/memo_accessible.h"
 
 #include "app/win32/memo_view.h"
+#include "app/win32/named_accessible.h"
+#include "app/win32/readable_text.h"
 
 TMemoAccessible::TMemoAccessible(IMemoView& memo) : memo_(&memo) {
     void* standard = nullptr;
@@ -90,13 +92,18 @@ HRESULT TMemoAccessible::get_accChild(VARIANT, IDispatch** dispatch) {
     return E_INVALIDARG;
 }
 
-// The standard object would read the window's text for a name: the whole transcript.
+// The design's: the standard object would read the window's text for a name, the whole
+// transcript.
 HRESULT TMemoAccessible::get_accName(VARIANT child, BSTR* name) {
     *name = nullptr;
     if (!memo_) {
         return RPC_E_DISCONNECTED;
     }
-    return IsSelf(child) ? S_FALSE : E_INVALIDARG;
+    if (!IsSelf(child)) {
+        return E_INVALIDARG;
+    }
+    *name = SysAllocString(AccessibleName(form::Memo1).c_str());
+    return *name ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT TMemoAccessible::get_accValue(VARIANT child, BSTR* value) {
@@ -107,8 +114,11 @@ HRESULT TMemoAccessible::get_accValue(VARIANT child, BSTR* value) {
     if (!IsSelf(child)) {
         return E_INVALIDARG;
     }
-    const std::wstring text = memo_->ShownText();
-    *value = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    // The text UI Automation reads, offset for offset.
+    const TReaderText reader = ReaderText(memo_->Transcript());
+    const std::u16string text = reader.Text(0, reader.Length());
+    *value = SysAllocStringLen(reinterpret_cast<const wchar_t*>(text.data()),
+                               static_cast<UINT>(text.size()));
     return *value || text.empty() ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -5,6 +5,8 @@
 
 #include "app/win32/memo_text_range.h"
 #include "app/win32/memo_view.h"
+#include "app/win32/named_accessible.h"
+#include "app/win32/readable_text.h"
 #include "app/win32/uia_core.h"
 #include "transcript/transcript.h"
 
@@ -94,9 +96,10 @@ HRESULT TMemoAutomation::GetPropertyValue(PROPERTYID property, VARIANT* value) {
             value->lVal = uia::kDocumentControlType;
             break;
         case uia::kName:
-            // Empty, as for the MSAA object: the window's own text would be the whole transcript.
+            // The design's, as for the MSAA object: the window's own text would be the whole
+            // transcript.
             value->vt = VT_BSTR;
-            value->bstrVal = SysAllocString(L"");
+            value->bstrVal = SysAllocString(AccessibleName(form::Memo1).c_str());
             if (!value->bstrVal) {
                 value->vt = VT_EMPTY;
                 return E_OUTOFMEMORY;
@@ -163,8 +166,8 @@ HRESULT TMemoAutomation::GetSelection(SAFEARRAY** ranges) {
     if (!memo_) {
         return uia::kElementNotAvailable;
     }
-    const TTranscript& model = memo_->Transcript();
-    return OneRange(model.SelectionStart(), model.SelectionEnd(), ranges);
+    const TReaderText reader = ReaderText(memo_->Transcript());
+    return OneRange(reader.SelectionStart(), reader.SelectionEnd(), ranges);
 }
 
 HRESULT TMemoAutomation::GetVisibleRanges(SAFEARRAY** ranges) {
@@ -185,7 +188,8 @@ HRESULT TMemoAutomation::GetVisibleRanges(SAFEARRAY** ranges) {
     const TRowSpan first = model.Row(top), last = model.Row(bottom);
     const size_t begin = model.Text().LineStart(first.line) + first.begin;
     const size_t end = model.Text().LineStart(last.line) + last.end + (last.last ? 1 : 0);
-    return OneRange(begin, end, ranges);
+    const TReaderText reader = ReaderText(model);
+    return OneRange(reader.OffsetOf(begin), reader.OffsetOf(end), ranges);
 }
 
 HRESULT TMemoAutomation::RangeFromChild(IRawElementProviderSimple*, ITextRangeProvider** range) {
@@ -206,8 +210,8 @@ HRESULT TMemoAutomation::RangeFromPoint(UiaPoint point, ITextRangeProvider** ran
     }
     POINT at{static_cast<LONG>(point.x), static_cast<LONG>(point.y)};
     ScreenToClient(memo_->Handle(), &at);
-    const size_t position = memo_->PositionAt(at);
-    *range = NewRange(position, position);
+    const size_t offset = ReaderText(memo_->Transcript()).OffsetOf(memo_->PositionInView(at));
+    *range = NewRange(offset, offset);
     return *range ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -219,7 +223,7 @@ HRESULT TMemoAutomation::get_DocumentRange(ITextRangeProvider** range) {
     if (!memo_) {
         return uia::kElementNotAvailable;
     }
-    *range = NewRange(0, memo_->Transcript().Length());
+    *range = NewRange(0, ReaderText(memo_->Transcript()).Length());
     return *range ? S_OK : E_OUTOFMEMORY;
 }
 

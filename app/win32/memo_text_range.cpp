@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/win32/memo_view.h"
+#include "app/win32/readable_text.h"
 #include "app/win32/uia_core.h"
 #include "transcript/transcript.h"
 
@@ -32,7 +33,7 @@ TPiece PieceOf(TextUnit unit) {
 
 // Moves `position` by up to `count` pieces, forward or back; returns how many it moved. With
 // `toEnd` false it stops short of the end of the text, where no piece begins.
-int MoveBy(const TTranscript& model, size_t& position, TPiece piece, int count, bool toEnd) {
+int MoveBy(const TReaderText& model, size_t& position, TPiece piece, int count, bool toEnd) {
     const size_t length = model.Length();
     int moved = 0;
     for (; count > 0 && moved < count; ++moved) {
@@ -87,7 +88,7 @@ const TTranscript* TMemoTextRange::Model() const {
 }
 
 void TMemoTextRange::Clamp(const TTranscript& model) {
-    end_ = std::min(end_, model.Length());
+    end_ = std::min(end_, ReaderText(model).Length());
     begin_ = std::min(begin_, end_);
 }
 
@@ -188,9 +189,10 @@ HRESULT TMemoTextRange::ExpandToEnclosingUnit(TextUnit unit) {
         return uia::kElementNotAvailable;
     }
     Clamp(*model);
+    const TReaderText reader = ReaderText(*model);
     const TPiece piece = PieceOf(unit);
-    const TRange first = model->Piece(begin_, piece);
-    if (begin_ < end_ && first.first == begin_ && model->Piece(end_ - 1, piece).second == end_) {
+    const TRange first = reader.Piece(begin_, piece);
+    if (begin_ < end_ && first.first == begin_ && reader.Piece(end_ - 1, piece).second == end_) {
         return S_OK;
     }
     begin_ = first.first;
@@ -240,11 +242,13 @@ HRESULT TMemoTextRange::FindText(BSTR text, BOOL backward, BOOL ignoreCase,
         Lower(needle);
     }
     const TTranscriptText& lines = model->Text();
-    const size_t first = lines.LineAt(begin_), last = lines.LineAt(end_ - 1);
+    const TReaderText reader = ReaderText(*model);
+    const size_t first = lines.LineAt(reader.PositionAt(begin_));
+    const size_t last = lines.LineAt(reader.PositionAt(end_ - 1));
     for (size_t step = 0; step <= last - first; ++step) {
         const size_t line = backward ? last - step : first + step;
-        const size_t start = lines.LineStart(line);
-        std::wstring hay = Wide(lines.ShownLine(line)) + L'\n';
+        const size_t start = reader.OffsetOf(lines.LineStart(line));
+        std::wstring hay = Wide(lines.ShownLine(line)) + L"\r\n";
         const size_t from = std::max(begin_, start) - start;
         const size_t to = std::min(end_, start + hay.size()) - start;
         hay = hay.substr(from, to - from);
@@ -294,8 +298,10 @@ HRESULT TMemoTextRange::GetBoundingRectangles(SAFEARRAY** result) {
         return uia::kElementNotAvailable;
     }
     Clamp(memo->Transcript());
+    const TReaderText reader = ReaderText(memo->Transcript());
     // Left, top, width and height of each box in turn.
-    const std::vector<RECT> boxes = memo->ScreenBoxes(begin_, end_);
+    const std::vector<RECT> boxes =
+        memo->ScreenBoxes(reader.PositionAt(begin_), reader.PositionAt(end_));
     SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(boxes.size() * 4));
     if (!array) {
         return E_OUTOFMEMORY;
@@ -340,7 +346,7 @@ HRESULT TMemoTextRange::GetText(int maxLength, BSTR* result) {
     Clamp(*model);
     const size_t to =
         maxLength < 0 ? end_ : std::min(end_, begin_ + static_cast<size_t>(maxLength));
-    const std::u16string shown = model->Shown(begin_, to);
+    const std::u16string shown = ReaderText(*model).Text(begin_, to);
     *result = SysAllocStringLen(reinterpret_cast<const wchar_t*>(shown.data()),
                                 static_cast<UINT>(shown.size()));
     return *result ? S_OK : E_OUTOFMEMORY;
@@ -358,14 +364,15 @@ HRESULT TMemoTextRange::Move(TextUnit unit, int count, int* result) {
         return uia::kElementNotAvailable;
     }
     Clamp(*model);
+    const TReaderText reader = ReaderText(*model);
     const TPiece piece = PieceOf(unit);
     const bool empty = begin_ == end_;
-    size_t position = empty ? begin_ : model->Piece(begin_, piece).first;
-    *result = MoveBy(*model, position, piece, count, empty);
+    size_t position = empty ? begin_ : reader.Piece(begin_, piece).first;
+    *result = MoveBy(reader, position, piece, count, empty);
     if (empty) {
         begin_ = end_ = position;
     } else {
-        const TRange landed = model->Piece(position, piece);
+        const TRange landed = reader.Piece(position, piece);
         begin_ = landed.first;
         end_ = landed.second;
     }
@@ -384,7 +391,7 @@ HRESULT TMemoTextRange::MoveEndpointByUnit(TextPatternRangeEndpoint endpoint, Te
     }
     Clamp(*model);
     size_t& moving = End(endpoint);
-    *result = MoveBy(*model, moving, PieceOf(unit), count, true);
+    *result = MoveBy(ReaderText(*model), moving, PieceOf(unit), count, true);
     // An end moved past the other takes it along.
     if (begin_ > end_) {
         (endpoint == TextPatternRangeEndpoint_Start ? end_ : begin_) = moving;
@@ -419,7 +426,8 @@ HRESULT TMemoTextRange::Select() {
         return uia::kElementNotAvailable;
     }
     Clamp(memo->Transcript());
-    memo->Select(begin_, end_);
+    const TReaderText reader = ReaderText(memo->Transcript());
+    memo->Select(reader.PositionAt(begin_), reader.PositionAt(end_));
     return S_OK;
 }
 
@@ -438,7 +446,7 @@ HRESULT TMemoTextRange::ScrollIntoView(BOOL alignToTop) {
         return uia::kElementNotAvailable;
     }
     Clamp(memo->Transcript());
-    memo->EnsureVisible(alignToTop ? begin_ : end_);
+    memo->EnsureVisible(ReaderText(memo->Transcript()).PositionAt(alignToTop ? begin_ : end_));
     return S_OK;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// A span of the transcript for UI Automation: two positions in the shown text, with the model's
+// A span of the transcript for UI Automation: two offsets of the text screen readers read
+// (transcript/reader_text.h: lines ended by CR LF, as WM_GETTEXT gives them), with the reader's
 // pieces as its units. It holds the provider, so it outlives the view and then fails as not
 // available; lines added or a Clear only move its ends back within the text.
 

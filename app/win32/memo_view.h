@@ -19,8 +19,8 @@ public:
     virtual std::wstring ShownText() const = 0;
     virtual size_t TopRow() const = 0;
     virtual size_t RowsInView() const = 0;
-    // The position under a point in the view's client area.
-    virtual size_t PositionAt(POINT point) const = 0;
+    // The position under a point in the view's client area, never in a row out of view.
+    virtual size_t PositionInView(POINT point) const = 0;
     // On the screen, the part of each row in view that [begin, end) covers.
     virtual std::vector<RECT> ScreenBoxes(size_t begin, size_t end) const = 0;
     // Selection, in positions of the shown text with '\n' line ends.

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "transcript/decoder.h"
+#include "transcript/reader_text.h"
 
 // The transcript model's decoder, line by line.
 class TAnsiDecoder : public ITextDecoder {
@@ -18,3 +19,8 @@ public:
 
 // Every line as shown, each ended by CR LF, as WM_GETTEXT gives it.
 std::wstring ReadableText(std::string_view bytes);
+
+// The transcript as screen readers read it here: lines ended by CR LF, as WM_GETTEXT gives them.
+inline TReaderText ReaderText(const TTranscript& model) {
+    return TReaderText(model, TLineEnd::CrLf);
+}

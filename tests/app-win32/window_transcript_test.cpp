@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/win32/form1.h"
+#include "app/win32/readable_text.h"
 #include "app/win32/uia_text_interfaces.h"
 #include "support/win32_pump.h"
 #include "support/win32_window.h"
@@ -362,12 +363,9 @@ protected:
         SysFreeString(got);
         return text;
     }
-    // The model's text with its '\n' line ends, which ranges count in.
-    std::wstring Plain(size_t from, size_t to) {
-        const std::u16string shown = Model().Shown(from, to);
-        return {shown.begin(), shown.end()};
-    }
-    // Where `range` begins, in positions.
+    // Where `position` of the model is in the text a screen reader reads, as in WM_GETTEXT's.
+    size_t Offset(size_t position) { return ReaderText(Model()).OffsetOf(position); }
+    // Where `range` begins, in offsets.
     size_t BeginOf(ITextRangeProvider* range) {
         ITextRangeProvider* start = Document();
         start->MoveEndpointByRange(TextPatternRangeEndpoint_End, start,
@@ -449,8 +447,8 @@ TEST_F(Win32TranscriptAutomation, TheDocumentHoldsTheLinesAndUnitsExpandToRowsAn
     Add({"Start... 12/16/26 10:00:00", tall, "End... 12/16/26 10:05:00"});
     const size_t tallStart = Model().Text().LineStart(1), tallEnd = Model().Text().LineEnd(1);
     ASSERT_GE(Model().RowNumberOf(tallEnd) - Model().RowNumberOf(tallStart), 2u) << "no wrap";
-    EXPECT_EQ(TextOf(Document()), Plain(0, Model().Length()));
-    EXPECT_EQ(TextOf(Document()).substr(0, 27), L"Start... 12/16/26 10:00:00\n");
+    EXPECT_EQ(TextOf(Document()), Shown(0, Model().Length()));
+    EXPECT_EQ(TextOf(Document()).substr(0, 28), L"Start... 12/16/26 10:00:00\r\n");
     const TRowSpan second = Model().Row(Model().RowNumberOf(tallStart) + 1);
     const size_t inSecondRow = tallStart + second.begin + 3;
     struct Case {
@@ -458,14 +456,14 @@ TEST_F(Win32TranscriptAutomation, TheDocumentHoldsTheLinesAndUnitsExpandToRowsAn
         size_t at;
         std::wstring expected;
     } cases[] = {
-        {TextUnit_Character, inSecondRow, Plain(inSecondRow, inSecondRow + 1)},
-        {TextUnit_Line, inSecondRow, Plain(tallStart + second.begin, tallStart + second.end)},
-        {TextUnit_Paragraph, inSecondRow, Plain(tallStart, tallEnd + 1)},
-        {TextUnit_Paragraph, 3, L"Start... 12/16/26 10:00:00\n"},
-        {TextUnit_Line, 3, L"Start... 12/16/26 10:00:00\n"},
-        {TextUnit_Word, 2, L"Start"},
-        {TextUnit_Document, inSecondRow, Plain(0, Model().Length())},
-        {TextUnit_Page, 0, Plain(0, Model().Length())},
+        {TextUnit_Character, inSecondRow, Shown(inSecondRow, inSecondRow + 1)},
+        {TextUnit_Line, inSecondRow, Shown(tallStart + second.begin, tallStart + second.end)},
+        {TextUnit_Paragraph, inSecondRow, Shown(tallStart, tallEnd + 1)},
+        {TextUnit_Paragraph, 3, L"Start... 12/16/26 10:00:00\r\n"},
+        {TextUnit_Line, 3, L"Start... 12/16/26 10:00:00\r\n"},
+        {TextUnit_Word, 2, L"Start... "},
+        {TextUnit_Document, inSecondRow, Shown(0, Model().Length())},
+        {TextUnit_Page, 0, Shown(0, Model().Length())},
     };
     for (const Case& c : cases) {
         ITextRangeProvider* range = Caret(c.at);
@@ -504,7 +502,7 @@ TEST_F(Win32TranscriptAutomation, MovesCountWhatTheyMovedAcrossAWrappedLineAndAt
         {"a character on", 0, false, TextUnit_Character, 1, 1, 1},
         {"no character before the start", 0, false, TextUnit_Character, -1, 0, 0},
         {"to the end and no further", length - 2, false, TextUnit_Character, 5, 2, length},
-        {"words", 0, false, TextUnit_Word, 2, 2, 3},
+        {"words, each with the space after it", 0, false, TextUnit_Word, 2, 2, 6},
         {"a word back from its middle", 4, false, TextUnit_Word, -1, -1, 3},
         {"rows of a wrapped line", tallStart, false, TextUnit_Line, 2, 2, thirdRow},
         {"rows back", thirdRow + 1, false, TextUnit_Line, -2, -2,
@@ -526,13 +524,13 @@ TEST_F(Win32TranscriptAutomation, MovesCountWhatTheyMovedAcrossAWrappedLineAndAt
             ASSERT_EQ(range->Move(c.unit, c.count, &moved), S_OK);
         }
         EXPECT_EQ(moved, c.moved) << c.what;
-        EXPECT_EQ(BeginOf(range), c.begin) << c.what;
+        EXPECT_EQ(BeginOf(range), Offset(c.begin)) << c.what;
     }
     // A whole character moves as a whole and not past the last one.
     ITextRangeProvider* last = Caret(length - 1);
     int moved = 99;
     last->MoveEndpointByUnit(TextPatternRangeEndpoint_End, TextUnit_Character, 1, &moved);
-    ASSERT_EQ(TextOf(last), L"\n");
+    ASSERT_EQ(TextOf(last), L"\r\n") << "CR LF, one character";
     EXPECT_EQ(last->Move(TextUnit_Character, 1, &moved), S_OK);
     EXPECT_EQ(moved, 0);
     EXPECT_EQ(last->Move(TextUnit_Character, -1, &moved), S_OK);
@@ -551,7 +549,7 @@ TEST_F(Win32TranscriptAutomation, TextIsCutAtItsLengthAndRangesOutliveAClear) {
     ITextRangeProvider* second = Caret(Model().Text().LineStart(1));
     second->ExpandToEnclosingUnit(TextUnit_Paragraph);
     Add({"N52.37023,E004.89212"});
-    EXPECT_EQ(TextOf(second), L"N52.37022,E004.89211\n");
+    EXPECT_EQ(TextOf(second), L"N52.37022,E004.89211\r\n");
     // A Clear leaves it empty at the start; it moves in the lines that come after.
     Memo().Clear();
     EXPECT_EQ(TextOf(second), L"");
@@ -575,7 +573,7 @@ TEST_F(Win32TranscriptAutomation, ARangeSelectsAndIsFoundByItsText) {
     BSTR needle = SysAllocString(L"12/16/26");
     ASSERT_EQ(Document()->FindText(needle, TRUE, FALSE, &found), S_OK);
     ASSERT_NE(Hold(found), nullptr);
-    EXPECT_EQ(BeginOf(found), Model().Text().LineStart(1) + 7);
+    EXPECT_EQ(BeginOf(found), Offset(Model().Text().LineStart(1) + 7));
     SysFreeString(needle);
     needle = SysAllocString(L"END...");
     ASSERT_EQ(Document()->FindText(needle, FALSE, TRUE, &found), S_OK);
@@ -587,7 +585,7 @@ TEST_F(Win32TranscriptAutomation, ARangeSelectsAndIsFoundByItsText) {
     ITextRangeProvider* word = Caret(2);
     word->ExpandToEnclosingUnit(TextUnit_Word);
     ASSERT_EQ(word->Select(), S_OK);
-    EXPECT_EQ(Memo().SelectedText(), L"Start");
+    EXPECT_EQ(Memo().SelectedText(), L"Start... ");
     SAFEARRAY* selection = nullptr;
     ASSERT_EQ(text->GetSelection(&selection), S_OK);
     ITextRangeProvider* selected = OnlyRangeOf(selection);
@@ -599,7 +597,7 @@ TEST_F(Win32TranscriptAutomation, ARangeSelectsAndIsFoundByItsText) {
     const std::vector<double> box = Boxes(word);
     POINT origin{4, 2};
     ClientToScreen(view, &origin);
-    const int left = static_cast<int>(Model().XOf(0)), right = static_cast<int>(Model().XOf(5));
+    const int left = static_cast<int>(Model().XOf(0)), right = static_cast<int>(Model().XOf(9));
     const std::vector<double> expected{
         static_cast<double>(origin.x + left), static_cast<double>(origin.y),
         static_cast<double>(right - left), static_cast<double>(rowHeight)};
@@ -620,8 +618,8 @@ TEST_F(Win32TranscriptAutomation, TheVisibleRangeAndAPointAreWhatTheViewShows) {
     ASSERT_NE(shown, nullptr);
     const TRowSpan top = Model().Row(Memo().TopRow());
     const size_t topStart = Model().Text().LineStart(top.line) + top.begin;
-    EXPECT_EQ(BeginOf(shown), topStart);
-    EXPECT_EQ(TextOf(shown), Plain(topStart, Model().Length()));
+    EXPECT_EQ(BeginOf(shown), Offset(topStart));
+    EXPECT_EQ(TextOf(shown), Shown(topStart, Model().Length()));
     // The point a user points at reads as the position there.
     const size_t position = topStart + 4;
     POINT at = At(position);
@@ -630,11 +628,159 @@ TEST_F(Win32TranscriptAutomation, TheVisibleRangeAndAPointAreWhatTheViewShows) {
     ASSERT_EQ(
         text->RangeFromPoint({static_cast<double>(at.x), static_cast<double>(at.y)}, &pointed),
         S_OK);
-    EXPECT_EQ(BeginOf(Hold(pointed)), position);
+    EXPECT_EQ(BeginOf(Hold(pointed)), Offset(position));
     EXPECT_EQ(TextOf(pointed), L"");
     // A range scrolled into view from the top brings the first line up.
     ASSERT_EQ(Caret(0)->ScrollIntoView(TRUE), S_OK);
     EXPECT_EQ(Memo().TopRow(), 0u);
+}
+
+// A download's end in view, and its long first line not measured yet (it is at idle): a reader
+// asking about the first line measures it, and the top rows still read what they show.
+TEST_F(Win32TranscriptAutomation, APointInTheTopRowsReadsTheRowShownThereAfterAReaderReadTheStart) {
+    std::vector<std::string> lines{LongLine(3000)};
+    for (int i = 0; i < 200; ++i) {
+        lines.push_back("N52.37" + std::to_string(i) + ",E004.89210");
+    }
+    Add(lines);
+    const auto pointed = [&](LONG y) {
+        POINT at{10, y};
+        ClientToScreen(view, &at);
+        ITextRangeProvider* range = nullptr;
+        EXPECT_EQ(
+            text->RangeFromPoint({static_cast<double>(at.x), static_cast<double>(at.y)}, &range),
+            S_OK);
+        return BeginOf(Hold(range));
+    };
+    const size_t shown = pointed(2 + rowHeight / 2);
+    ITextRangeProvider* first = Caret(0);
+    ASSERT_EQ(first->ExpandToEnclosingUnit(TextUnit_Line), S_OK);
+    EXPECT_EQ(pointed(2 + rowHeight / 2), shown);
+    EXPECT_EQ(pointed(0), shown) << "the margin above the top row";
+    // The view's top row is that row still, and the visible text begins with it.
+    const size_t position = ReaderText(Model()).PositionAt(shown);
+    EXPECT_EQ(Model().RowNumberOf(position), Memo().TopRow());
+    const TRowSpan top = Model().Row(Memo().TopRow());
+    SAFEARRAY* visible = nullptr;
+    ASSERT_EQ(text->GetVisibleRanges(&visible), S_OK);
+    EXPECT_EQ(BeginOf(OnlyRangeOf(visible)),
+              Offset(Model().Text().LineStart(top.line) + top.begin));
+}
+
+// One text for every reader: UI Automation's offsets are WM_GETTEXT's and the MSAA value's.
+TEST_F(Win32TranscriptAutomation, TheDocumentIsTheWindowTextOffsetForOffset) {
+    Add({"Start... 12/16/26 10:00:00", "$GPRMC,123519,A,4807.038,N\r\n$GPGGA,123520",
+         "End... 12/16/26 10:05:00"});
+    const std::wstring window = WindowText(view);
+    EXPECT_EQ(TextOf(Document()), window);
+    IAccessible* accessible = nullptr;
+    ASSERT_EQ(
+        AccessibleObjectFromWindow(view, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                   reinterpret_cast<void**>(&accessible)),
+        S_OK);
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR value = nullptr;
+    ASSERT_EQ(accessible->get_accValue(self, &value), S_OK);
+    EXPECT_EQ(std::wstring(value, SysStringLen(value)), window);
+    SysFreeString(value);
+    accessible->Release();
+    // A text found on the last line begins where WM_GETTEXT has it.
+    BSTR needle = SysAllocString(L"End...");
+    ITextRangeProvider* found = nullptr;
+    ASSERT_EQ(Document()->FindText(needle, FALSE, FALSE, &found), S_OK);
+    SysFreeString(needle);
+    ASSERT_NE(Hold(found), nullptr);
+    EXPECT_EQ(BeginOf(found), window.find(L"End..."));
+    // And a line read as a paragraph ends with the window's CR LF.
+    ITextRangeProvider* line = Caret(Model().Text().LineStart(2) + 1);
+    line->ExpandToEnclosingUnit(TextUnit_Paragraph);
+    EXPECT_EQ(TextOf(line), L"$GPGGA,123520\r\n");
+    EXPECT_EQ(BeginOf(line), window.find(L"$GPGGA"));
+}
+
+// A reader moving by words stops at each word's start; a decimal stays one word.
+TEST_F(Win32TranscriptAutomation, AWordIsAWordWithTheMarksAfterIt) {
+    Add({"$GPRMC,123519,A,4807.038,N", "Start... 12/16/26"});
+    const std::wstring expected[] = {L"$GPRMC,",   L"123519,", L"A,",  L"4807.038,", L"N\r\n",
+                                     L"Start... ", L"12/",     L"16/", L"26\r\n"};
+    ITextRangeProvider* word = Caret(0);
+    ASSERT_EQ(word->ExpandToEnclosingUnit(TextUnit_Word), S_OK);
+    for (const std::wstring& text : expected) {
+        EXPECT_EQ(TextOf(word), text);
+        int moved = 0;
+        word->Move(TextUnit_Word, 1, &moved);
+    }
+}
+
+// After a download the view shows the end, and so does the caret a reader finds at the focus.
+TEST_F(Win32TranscriptAutomation, TheCaretFollowsTheEndUntilTheUserPutsItElsewhere) {
+    std::vector<std::string> lines{"Start... 12/16/26 10:00:00"};
+    for (int i = 0; i < 100; ++i) {
+        lines.push_back("N52.37" + std::to_string(i) + ",E004.89210");
+    }
+    Add(lines);
+    const auto caret = [&] {
+        SAFEARRAY* selection = nullptr;
+        EXPECT_EQ(text->GetSelection(&selection), S_OK);
+        ITextRangeProvider* range = OnlyRangeOf(selection);
+        EXPECT_EQ(TextOf(range), L"") << "a caret, not a selection";
+        return BeginOf(range);
+    };
+    EXPECT_EQ(caret(), WindowText(view).size());
+    Add({"End... 12/16/26 10:05:00"});
+    EXPECT_EQ(caret(), WindowText(view).size()) << "it follows";
+    // Put at the start, it stays there as lines come.
+    ASSERT_EQ(Caret(0)->Select(), S_OK);
+    Add({"Start... 12/16/26 10:06:00"});
+    EXPECT_EQ(caret(), 0u);
+}
+
+// The transcript and the read-only boxes show no caption: the design names them.
+TEST_F(Win32TranscriptAutomation, ReadersCallTheTranscriptAndTheBoxesByTheirDesignNames) {
+    struct Case {
+        TControl control;
+        const wchar_t* name;
+    };
+    for (const Case& c :
+         {Case{Memo1, L"Transcript"}, Case{Edit1, L"Total"}, Case{IN_CMD, L"Capture file"}}) {
+        HWND window = form->Control(c.control);
+        IAccessible* accessible = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                             __uuidof(IAccessible),
+                                             reinterpret_cast<void**>(&accessible)),
+                  S_OK);
+        VARIANT self;
+        VariantInit(&self);
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        EXPECT_EQ(accessible->get_accName(self, &name), S_OK);
+        EXPECT_EQ(std::wstring(name ? name : L""), c.name) << "MSAA";
+        SysFreeString(name);
+        VARIANT role;
+        EXPECT_EQ(accessible->get_accRole(self, &role), S_OK);
+        EXPECT_EQ(role.lVal, ROLE_SYSTEM_TEXT) << c.name << " is still a text";
+        VARIANT state;
+        EXPECT_EQ(accessible->get_accState(self, &state), S_OK);
+        EXPECT_TRUE(state.lVal & STATE_SYSTEM_READONLY) << c.name << " is still read-only";
+        accessible->Release();
+    }
+    // The transcript's own element, to a UI Automation client on another thread. Wine's client
+    // finds no element for a window without a provider of its own, such as the boxes.
+    auto* read = new ClientRead{view, uia::kName};
+    HANDLE thread = CreateThread(nullptr, 0, ReadProperty, read, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    const bool done = WaitFor(*form, [&] { return read->done.load(); });
+    CloseHandle(thread);
+    ASSERT_TRUE(done) << "the client got no answer";
+    EXPECT_EQ(read->read, S_OK);
+    ASSERT_EQ(read->value.vt, VT_BSTR);
+    EXPECT_EQ(std::wstring(read->value.bstrVal), L"Transcript");
+    VariantClear(&read->value);
+    delete read;
 }
 
 TEST_F(Win32TranscriptAutomation, AfterTheViewIsGoneHeldObjectsAreNotAvailable) {

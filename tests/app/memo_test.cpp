@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -334,8 +335,8 @@ TEST_F(TextBox, ScreenReadersSeeAReadOnlyMultiLineText) {
 
     int start = -1, end = -1;
     EXPECT_EQ(text->textAtOffset(12, QAccessible::ParagraphBoundary, &start, &end), "caf\u00E9\n");
-    EXPECT_EQ(text->textAtOffset(7, QAccessible::WordBoundary, &start, &end), "beta");
-    EXPECT_EQ(std::make_pair(start, end), std::make_pair(6, 10));
+    EXPECT_EQ(text->textAtOffset(7, QAccessible::WordBoundary, &start, &end), "beta\n");
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(6, 11));
     EXPECT_EQ(text->textAfterOffset(7, QAccessible::ParagraphBoundary, &start, &end),
               "caf\u00E9\n");
     EXPECT_EQ(text->textBeforeOffset(12, QAccessible::ParagraphBoundary, &start, &end),
@@ -365,6 +366,76 @@ TEST_F(TextBox, ScreenReadersSeeAReadOnlyMultiLineText) {
     EXPECT_EQ(text->offsetAtPoint(QPoint(box.left() + 1, box.center().y())), 13);
     text->scrollToSubstring(all.size() - 3, all.size() - 2);
     EXPECT_TRUE(InView(static_cast<size_t>(all.size() - 3)));
+}
+
+// The same reader text as on Windows, with '\n' for CR LF: words that stop at each word's start,
+// a decimal whole, and the caret where the view shows the end.
+TEST_F(TextBox, ScreenReadersMoveByWordsAndFindTheCaretAtTheEnd) {
+    Add({"$GPRMC,123519,A,4807.038,N", "Start... 12/16/26"});
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&memo)->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text(0, -1), memo.toPlainText());
+    const QString expected[] = {"$GPRMC,",   "123519,", "A,",  "4807.038,", "N\n",
+                                "Start... ", "12/",     "16/", "26\n"};
+    int offset = 0;
+    for (const QString& word : expected) {
+        int start = -1, end = -1;
+        EXPECT_EQ(text->textAtOffset(offset, QAccessible::WordBoundary, &start, &end), word);
+        EXPECT_EQ(start, offset);
+        offset = end;
+    }
+    EXPECT_EQ(offset, text->characterCount());
+    // After lines came, as after a download, the caret is at the end that the view shows.
+    std::vector<std::string> lines;
+    for (int i = 0; i < 100; ++i) {
+        lines.push_back("N52.37" + std::to_string(i) + ",E004.89210");
+    }
+    Add(lines);
+    ASSERT_GT(memo.verticalScrollBar()->value(), 0) << "the view does not follow the end";
+    EXPECT_EQ(text->cursorPosition(), text->characterCount());
+    EXPECT_EQ(text->selectionCount(), 0);
+    // Put at the start, it stays there as lines come.
+    text->setCursorPosition(0);
+    Add({"End... 12/16/26 10:05:00"});
+    EXPECT_EQ(text->cursorPosition(), 0);
+}
+
+// A download's end in view, and its long first line not measured yet (it is at idle): a reader
+// asking about the first line measures it, and the top rows still read what they show.
+TEST_F(TextBox, APointInTheTopRowsReadsTheRowShownThereAfterAReaderReadTheStart) {
+    std::vector<std::string> lines{kLongLine + " " + kLongLine + " " + kLongLine};
+    for (int i = 0; i < 200; ++i) {
+        lines.push_back("N52.37" + std::to_string(i) + ",E004.89210");
+    }
+    Add(lines);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&memo)->textInterface();
+    const QPoint inTopRow = memo.viewport()->mapToGlobal(QPoint(10, memo.fontMetrics().height()));
+    const QPoint inMargin = memo.viewport()->mapToGlobal(QPoint(10, 0));
+    const int shown = text->offsetAtPoint(inTopRow);
+    int start = -1, end = -1;
+    text->textAtOffset(0, QAccessible::LineBoundary, &start, &end);
+    EXPECT_EQ(text->offsetAtPoint(inTopRow), shown);
+    EXPECT_EQ(text->offsetAtPoint(inMargin), shown) << "the margin above the top row";
+    QApplication::processEvents();
+    EXPECT_EQ(text->offsetAtPoint(inTopRow), shown) << "after the paint";
+    EXPECT_EQ(static_cast<size_t>(memo.verticalScrollBar()->value()),
+              memo.Transcript().RowNumberOf(static_cast<size_t>(shown)))
+        << "the bar is where the view is";
+}
+
+// The transcript and the read-only boxes show no caption: the design names them.
+TEST_F(TextBox, ScreenReadersCallTheTranscriptAndTheBoxesByTheirDesignNames) {
+    const std::pair<QWidget*, QString> cases[] = {
+        {&memo, "Transcript"},
+        {static_cast<QWidget*>(form->Edit1), "Total"},
+        {static_cast<QWidget*>(form->IN_CMD), "Capture file"}};
+    for (const auto& [widget, name] : cases) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), name);
+        EXPECT_TRUE(a->state().readOnly) << name.toStdString();
+        EXPECT_NE(a->textInterface(), nullptr) << name.toStdString() << " is still a text";
+    }
 }
 
 TEST(ScreenReaderEvents, AddingSelectingAndClearingAreTold) {

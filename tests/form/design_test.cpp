@@ -83,6 +83,18 @@ TEST(Design, EveryControlInItsOrderWithItsPlaceFontColourAndFirstState) {
     }
 }
 
+// A screen reader names a button or a check box by its caption; the text boxes show none.
+TEST(Design, TheBoxesWithoutACaptionHaveANameForScreenReaders) {
+    for (int i = 0; i < form::kControlCount; ++i) {
+        const form::TControlDesign& design = form::kControls[i];
+        const bool captionless = design.kind == TKind::Memo || design.kind == TKind::Edit;
+        EXPECT_EQ(design.accessibleName != nullptr, captionless) << design.name;
+    }
+    EXPECT_STREQ(form::kControls[form::Memo1].accessibleName, "Transcript");
+    EXPECT_STREQ(form::kControls[form::Edit1].accessibleName, "Total");
+    EXPECT_STREQ(form::kControls[form::IN_CMD].accessibleName, "Capture file");
+}
+
 TEST(Design, TheWindowTheTickAndThePortList) {
     EXPECT_EQ(form::kClientWidth, 520);
     EXPECT_EQ(form::kClientHeight, 396);
