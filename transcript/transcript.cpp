@@ -49,6 +49,7 @@ void TTranscript::Add(std::string_view line) {
 void TTranscript::Clear() {
     text_.Clear();
     rows_ = TRowIndex();
+    brokenLine_ = SIZE_MAX;
     anchor_ = position_ = 0;
     upstream_ = false;
 }
@@ -86,10 +87,15 @@ void TTranscript::MeasureLastRows(size_t rows) const {
 }
 
 std::vector<size_t> TTranscript::RowBreaksOf(size_t line, const std::u16string& shown) const {
+    if (line == brokenLine_) {
+        return brokenRows_;
+    }
     std::vector<size_t> breaks{0};
     WrapRows(DrawnText(shown), measure_, breaks);
     rows_.Follow(text_);
     rows_.Record(line, breaks.size() - 1);
+    brokenLine_ = line;
+    brokenRows_ = breaks;
     return breaks;
 }
 

@@ -56,7 +56,10 @@ public:
     // Rows. The shell calls Remeasure when its font or width changes. A line is measured when a
     // row of its own is asked for, or by the calls below; until then it counts as one row, so
     // row numbers past it are estimates, and the count is what a scroll bar shows meanwhile.
-    void Remeasure() { rows_.Clear(); }
+    void Remeasure() {
+        rows_.Clear();
+        brokenLine_ = SIZE_MAX;
+    }
     // Measures every line not measured yet.
     void MeasureRows() const { rows_.MeasureSome(text_, measure_, SIZE_MAX); }
     // At idle: measures up to `lines` lines not measured yet, from the first; true while any
@@ -121,6 +124,9 @@ private:
     const IRowMeasure& measure_;
     TTranscriptText text_;
     mutable TRowIndex rows_;
+    // The rows of the line last broken: a view asks for each of its rows in turn.
+    mutable size_t brokenLine_ = SIZE_MAX;
+    mutable std::vector<size_t> brokenRows_;
     size_t anchor_ = 0;
     size_t position_ = 0;
     bool upstream_ = false;

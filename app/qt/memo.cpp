@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/qt/memo_accessible.h"
+#include "app/qt/settled_scroll_bar.h"
 #include "transcript/scrolling.h"
 #include "transcript/wrap.h"
 
@@ -40,6 +41,7 @@ int ToInt(size_t value) {
 
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     InstallMemoAccessible();
+    setVerticalScrollBar(bar_ = new TSettledScrollBar(this));
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -183,9 +185,7 @@ void TMemo::UpdateScrollRange() {
         model_.MeasureRowsFrom(top, 2 * rowsInView);
     }
     const size_t lowest = LowestTop(model_.RowCount(), rowsInView);
-    bar->setRange(0, ToInt(lowest));
-    bar->setPageStep(ToInt(rowsInView));
-    bar->setValue(ToInt(TopAfterChange(top, atBottom, lowest)));
+    bar_->Settle(ToInt(lowest), ToInt(rowsInView), ToInt(TopAfterChange(top, atBottom, lowest)));
     if (!model_.RowsMeasured()) {
         idle_.start(kIdleMs);
     }
@@ -202,8 +202,8 @@ void TMemo::MeasureAtIdle() {
     const size_t intoLine = top - model_.RowStart(topLine);
     const bool more = model_.MeasureSomeRows(kIdleLines);
     const size_t lowest = LowestTop(model_.RowCount(), static_cast<size_t>(RowsInView()));
-    bar->setRange(0, ToInt(lowest));
-    bar->setValue(ToInt(atBottom ? lowest : std::min(model_.RowStart(topLine) + intoLine, lowest)));
+    bar_->Settle(ToInt(lowest), bar->pageStep(),
+                 ToInt(atBottom ? lowest : std::min(model_.RowStart(topLine) + intoLine, lowest)));
     if (more) {
         idle_.start(0);
     }
@@ -284,11 +284,9 @@ void TMemo::PaintRow(QPainter& painter, const TRowSpan& row, std::u16string_view
     const size_t from = std::clamp(SelectionStart(), start + row.begin, start + row.end) - start;
     const size_t to = std::clamp(SelectionEnd(), start + row.begin, start + row.end) - start;
     const qreal baseline = y + fontMetrics().ascent();
-    const auto part = [&](size_t begin, size_t end) {
-        return ToQString(drawn.substr(begin, end - begin));
-    };
+    const auto part = [&](size_t begin, size_t end) { return drawn.substr(begin, end - begin); };
     painter.setPen(colours.color(QPalette::Text));
-    painter.drawText(QPointF(kTextMargin, baseline), part(row.begin, row.end));
+    measure_.Draw(painter, QPointF(kTextMargin, baseline), part(row.begin, row.end));
     const bool endSelected =
         row.last && SelectionStart() <= start + row.end && SelectionEnd() > start + row.end;
     if (from == to && !endSelected) {
@@ -300,7 +298,7 @@ void TMemo::PaintRow(QPainter& painter, const TRowSpan& row, std::u16string_view
         painter.fillRect(QRectF(left, y, right - left, Pitch()),
                          colours.brush(QPalette::Highlight));
         painter.setPen(colours.color(QPalette::HighlightedText));
-        painter.drawText(QPointF(left, baseline), part(from, to));
+        measure_.Draw(painter, QPointF(left, baseline), part(from, to));
     }
     if (endSelected) {
         painter.fillRect(QRectF(right, y, fontMetrics().horizontalAdvance(QChar(' ')), Pitch()),

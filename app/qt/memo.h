@@ -22,6 +22,7 @@
 
 #include "app/qt/memo_rows.h"
 #include "app/qt/memo_view.h"
+#include "app/qt/settled_scroll_bar.h"
 #include "transcript/clicks.h"
 #include "transcript/transcript.h"
 #include "transcript/utf8_or_latin1.h"
@@ -106,6 +107,7 @@ private:
     void Changed(bool selectionChanged);
     void OfferPrimarySelection() const;
 
+    TSettledScrollBar* bar_ = nullptr;  // owned by the scroll area
     TUtf8OrLatin1 decoder_;
     TQtRowMeasure measure_;
     TTranscript model_{decoder_, measure_};
