@@ -43,10 +43,35 @@ TTranscript::TTranscript(const ITextDecoder& decoder, const IRowMeasure& measure
     : measure_(measure), text_(decoder) {}
 
 void TTranscript::Add(std::string_view line) {
+    const size_t from = heldFrom_.value_or(Length());
+    heldFrom_.reset();
+    text_.Add(line);
+    Tell(from, TAddedWhen::Now);
+}
+
+void TTranscript::AddHeld(std::string_view line) {
+    if (!heldFrom_) {
+        heldFrom_ = Length();
+    }
     text_.Add(line);
 }
 
+void TTranscript::ReleaseHeld() {
+    if (heldFrom_) {
+        const size_t from = *heldFrom_;
+        heldFrom_.reset();
+        Tell(from, TAddedWhen::AfterRequest);
+    }
+}
+
+void TTranscript::Tell(size_t from, TAddedWhen when) {
+    if (view_) {
+        view_->LinesAdded({from, Length()}, when);
+    }
+}
+
 void TTranscript::Clear() {
+    heldFrom_.reset();
     text_.Clear();
     rows_ = TRowIndex();
     brokenLine_ = SIZE_MAX;

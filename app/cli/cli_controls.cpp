@@ -16,7 +16,13 @@ void TCliControls::SetChecked(form::TCheckBox box, bool checked) {
 
 void TCliControls::Memo1Add(std::string_view line) {
     if (OnMemo1Add) {
-        OnMemo1Add(line);
+        OnMemo1Add(line, false);
+    }
+}
+
+void TCliControls::Memo1AddReplyLine(std::string_view line) {
+    if (OnMemo1Add) {
+        OnMemo1Add(line, true);
     }
 }
 

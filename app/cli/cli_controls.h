@@ -13,8 +13,9 @@ namespace cli {
 
 class TCliControls : public form::IControls {
 public:
-    // Each line added to the transcript, without its CR LF.
-    std::function<void(std::string_view line)> OnMemo1Add;
+    // Each line added to the transcript, without its CR LF; a reply's line waits for
+    // OnMemo1ReplyHandled.
+    std::function<void(std::string_view line, bool replyLine)> OnMemo1Add;
     // A chunk's handler has returned, its request written.
     std::function<void()> OnMemo1ReplyHandled;
 
@@ -30,6 +31,7 @@ public:
     void WindowCaptionChanged(const form::TWindowState&) override {}
     void ControlChanged(const form::TWindowState&, form::TControl, form::TAspect) override {}
     void Memo1Add(std::string_view line) override;
+    void Memo1AddReplyLine(std::string_view line) override;
     void Memo1ReplyHandled() override;
     void Memo1Clear() override {}
     // The shell never saves through the dialog, so it keeps no transcript to give.

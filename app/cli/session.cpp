@@ -204,13 +204,13 @@ int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
     }
     outcome_.Reset();
     outcome_.keepBlockText = static_cast<bool>(options.onBlock);
-    controls_.OnMemo1Add = [&](std::string_view text) {
+    controls_.OnMemo1Add = [&](std::string_view text, bool replyLine) {
         if (line && options.progressSharesOutput) {
             line->Hide();
         }
         transcript.Add(text);
         // A reply's lines wait until its request is out; they are written right after it.
-        if (!core_->AnsweringReply()) {
+        if (!replyLine) {
             transcript.Flush();
         }
     };

@@ -42,6 +42,7 @@ int ToInt(size_t value) {
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     InstallMemoAccessible();
     setVerticalScrollBar(bar_ = new TSettledScrollBar(this));
+    model_.SetView(this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -58,24 +59,34 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     Relayout();
 }
 
-// No row is measured here: that waits for the range update or the paint. A screen reader is
-// told of the addition then too, after the reply has been answered.
-void TMemo::Append(std::string_view line) {
-    const size_t oldLength = model_.Length();
+void TMemo::LinesAdd(std::string_view line) {
     model_.Add(line);
-    if (ScreenReaderListening()) {
-        untold_.emplace_back(oldLength, model_.Length());
-    }
 }
 
-void TMemo::LinesAdd(std::string_view line) {
-    Append(line);
-    ScheduleRangeUpdate();
+void TMemo::ReplyLinesAdd(std::string_view line) {
+    model_.AddHeld(line);
+}
+
+void TMemo::ReplyHandled() {
+    model_.ReleaseHeld();
 }
 
 void TMemo::LinesAddBeforeRequest(std::string_view line) {
-    Append(line);
-    ScheduleRangeUpdateAfterRequest();
+    model_.AddHeld(line);
+    model_.ReleaseHeld();
+}
+
+// No row is measured here: that waits for the range update or the paint. A screen reader is
+// told of the addition then too.
+void TMemo::LinesAdded(TRange added, TAddedWhen when) {
+    if (ScreenReaderListening()) {
+        untold_.push_back(added);
+    }
+    if (when == TAddedWhen::Now) {
+        ScheduleRangeUpdate();
+    } else {
+        ScheduleRangeUpdateAfterRequest();
+    }
 }
 
 // One event per addition, as if told at once: the text is append-only until a clear, which
@@ -97,6 +108,7 @@ void TMemo::TellScreenReaders(QAccessibleEvent& event) {
 }
 
 void TMemo::Clear() {
+    model_.ReleaseHeld();
     TellAdditions();
     const size_t oldLength = model_.Length();
     const bool report = ScreenReaderListening() && oldLength > 0;

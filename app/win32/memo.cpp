@@ -90,6 +90,7 @@ const wchar_t* TMemo::WindowClass() {
 TMemo::TMemo(HWND window) : window_(window) {
     font_ = reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0));
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    model_.SetView(this);
     Remeasure();
     UpdateScrollRange();
 }
@@ -111,23 +112,24 @@ TMemo::~TMemo() {
     }
 }
 
-// No row is measured here: that waits for the posted range update or the paint.
 void TMemo::LinesAdd(std::string_view line) {
     model_.Add(line);
-    ScheduleRangeUpdate();
 }
 
+// Even a timer, set here, passes through wineserver on the request's way.
 void TMemo::LinesAddBeforeRequest(std::string_view line) {
-    model_.Add(line);
-    // Even a timer, set here, passes through wineserver on the request's way.
-    if (!UpdatePending()) {
-        waitingForRequest_ = true;
-    }
+    model_.AddHeld(line);
 }
 
 void TMemo::ReplyHandled() {
-    if (waitingForRequest_) {
-        waitingForRequest_ = false;
+    model_.ReleaseHeld();
+}
+
+// No row is measured here: that waits for the posted range update or the paint.
+void TMemo::LinesAdded(TRange, TAddedWhen when) {
+    if (when == TAddedWhen::Now) {
+        ScheduleRangeUpdate();
+    } else {
         ScheduleRangeUpdateAfterRequest();
     }
 }
@@ -259,7 +261,6 @@ size_t TMemo::MaxTop() const {
 // while it shows the end.
 void TMemo::UpdateScrollRange() {
     updatePosted_ = false;
-    waitingForRequest_ = false;
     if (updateTimerSet_) {
         KillTimer(window_, kRangeTimer);
         updateTimerSet_ = false;
