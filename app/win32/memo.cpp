@@ -551,14 +551,9 @@ void TMemo::PaintRow(HDC dc, const TRowSpan& row, std::u16string_view drawn, int
     // space-wide mark after the last row.
     const size_t from = std::clamp(model_.SelectionStart(), start + row.begin, start + row.end);
     const size_t to = std::clamp(model_.SelectionEnd(), start + row.begin, start + row.end);
-    const auto part = [&](size_t begin, size_t end) {
-        return std::wstring(drawn.begin() + static_cast<std::ptrdiff_t>(begin),
-                            drawn.begin() + static_cast<std::ptrdiff_t>(end));
-    };
-    const std::wstring whole = part(row.begin, row.end);
+    const auto part = [&](size_t begin, size_t end) { return drawn.substr(begin, end - begin); };
     const int height = measure_.RowHeight();
-    ExtTextOutW(dc, area.left, y, 0, nullptr, whole.c_str(), static_cast<UINT>(whole.size()),
-                nullptr);
+    measure_.Draw(dc, area.left, y, 0, nullptr, part(row.begin, row.end));
     const bool endSelected = row.last && model_.SelectionStart() <= start + row.end &&
                              model_.SelectionEnd() > start + row.end;
     if (from == to && !endSelected) {
@@ -570,10 +565,8 @@ void TMemo::PaintRow(HDC dc, const TRowSpan& row, std::u16string_view drawn, int
     const COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
     const int oldMode = SetBkMode(dc, OPAQUE);
     if (from < to) {
-        const std::wstring selected = part(from - start, to - start);
         RECT box{left, y, right, y + height};
-        ExtTextOutW(dc, left, y, ETO_OPAQUE, &box, selected.c_str(),
-                    static_cast<UINT>(selected.size()), nullptr);
+        measure_.Draw(dc, left, y, ETO_OPAQUE, &box, part(from - start, to - start));
     }
     if (endSelected) {
         SIZE space{};
