@@ -29,6 +29,10 @@ constexpr size_t kLargestRemovalReported = 1 << 20;
 // after the write kept the kernel's pty worker, woken onto the same core, from passing the
 // request on for up to a millisecond. A block comes at most every 50 ms.
 constexpr int kAfterRequestMs = 10;
+// As lines stream in, the rows are painted at most this often, at a range update, which comes
+// well clear of the next reply; the last update is painted this much later at the latest. At
+// the line's 38,400 baud a block comes every half second and each is painted.
+constexpr qint64 kStreamPaintMs = 90;
 // Lines out of view are measured once no line has come for this long, so many at a time.
 constexpr int kIdleMs = 500;
 constexpr size_t kIdleLines = 4000;
@@ -56,6 +60,8 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     clock_.start();
     idle_.setSingleShot(true);
     connect(&idle_, &QTimer::timeout, this, [this] { MeasureAtIdle(); });
+    latePaint_.setSingleShot(true);
+    connect(&latePaint_, &QTimer::timeout, viewport(), [this] { viewport()->update(); });
     Relayout();
 }
 
@@ -197,11 +203,29 @@ void TMemo::UpdateScrollRange() {
         model_.MeasureRowsFrom(top, 2 * rowsInView);
     }
     const size_t lowest = LowestTop(model_.RowCount(), rowsInView);
+    settling_ = true;
     bar_->Settle(ToInt(lowest), ToInt(rowsInView), ToInt(TopAfterChange(top, atBottom, lowest)));
+    settling_ = false;
     if (!model_.RowsMeasured()) {
         idle_.start(kIdleMs);
     }
-    viewport()->update();
+    PaintSoon();
+}
+
+void TMemo::PaintSoon() {
+    if (!painted_.isValid() || painted_.elapsed() >= kStreamPaintMs) {
+        latePaint_.stop();
+        viewport()->update();
+    } else if (!latePaint_.isActive()) {
+        latePaint_.start(static_cast<int>(kStreamPaintMs));
+    }
+}
+
+// A range update chooses when to paint; any other scroll is painted at once.
+void TMemo::scrollContentsBy(int dx, int dy) {
+    if (!settling_) {
+        QAbstractScrollArea::scrollContentsBy(dx, dy);
+    }
 }
 
 // Lines above the top may take more rows once measured: the line at the top stays there, and a
@@ -319,6 +343,7 @@ void TMemo::PaintRow(QPainter& painter, const TRowSpan& row, std::u16string_view
 }
 
 void TMemo::paintEvent(QPaintEvent*) {
+    painted_.start();
     if (LineCount() == 0) {
         return;
     }

@@ -81,6 +81,7 @@ protected:
     virtual void TellScreenReaders(QAccessibleEvent& event);
 
     void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -104,6 +105,8 @@ private:
     bool RangeUpdatePending() const { return rangeUpdatePosted_ || afterRequest_.isActive(); }
     void TellAdditions();
     void UpdateScrollRange();
+    // Paints now, or, if the rows were painted a moment ago, a little later.
+    void PaintSoon();
     void MeasureAtIdle();
     bool MoveSelection(QKeyEvent* event);
     bool Scroll(QKeyEvent* event);
@@ -119,6 +122,9 @@ private:
     bool rangeUpdatePosted_ = false;
     QTimer afterRequest_;
     QTimer idle_;
+    QTimer latePaint_;
+    QElapsedTimer painted_;  // since the rows were last painted
+    bool settling_ = false;  // the range update sets the scroll bar
     // Additions a screen reader has yet to be told of, as [start, end) in shown positions.
     std::vector<std::pair<size_t, size_t>> untold_;
     QElapsedTimer clock_;  // for the time between clicks
