@@ -29,10 +29,11 @@ constexpr size_t kLargestRemovalReported = 1 << 20;
 // after the write kept the kernel's pty worker, woken onto the same core, from passing the
 // request on for up to a millisecond. A block comes at most every 50 ms.
 constexpr int kAfterRequestMs = 10;
-// As lines stream in, the rows are painted at most this often, at a range update, which comes
-// well clear of the next reply; the last update is painted this much later at the latest. At
-// the line's 38,400 baud a block comes every half second and each is painted.
-constexpr qint64 kStreamPaintMs = 90;
+// As lines stream in, the rows are painted at most this often (about seven times a second), at
+// a range update, which comes well clear of the next reply; the last update is painted this much
+// later at the latest. At the line's 38,400 baud a block comes every half second and each one is
+// painted; at full speed one in three.
+constexpr qint64 kStreamPaintMs = 150;
 // Lines out of view are measured once no line has come for this long, so many at a time.
 constexpr int kIdleMs = 500;
 constexpr size_t kIdleLines = 4000;
