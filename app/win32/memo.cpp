@@ -24,6 +24,11 @@ constexpr UINT kBarRedrawMs = 100;
 // back by up to a millisecond. A block comes at most every 50 ms.
 constexpr UINT_PTR kRangeTimer = 2;
 constexpr UINT kAfterRequestMs = USER_TIMER_MINIMUM;
+// As lines stream in, the rows are painted at most this often, at a range update, which comes
+// well clear of the next reply; the last update is painted this much later at the latest. Under
+// Wine a paint cost more than the rest of a block. At 38,400 baud each block is painted.
+constexpr UINT_PTR kPaintTimer = 4;
+constexpr ULONGLONG kStreamPaintMs = 150;
 // Lines out of view are measured once no line has come for this long, so many at a time.
 constexpr UINT_PTR kIdleTimer = 3;
 constexpr UINT kIdleMs = 500;
@@ -274,6 +279,7 @@ void TMemo::UpdateScrollRange() {
         model_.MeasureRowsFrom(top_, 2 * rowsInView_);
     }
     SetRange(TopAfterChange(top_, atEnd, MaxTop()));
+    PaintSoon();
     if (!model_.RowsMeasured()) {
         SetTimer(window_, kIdleTimer, kIdleMs, nullptr);
     }
@@ -296,6 +302,7 @@ void TMemo::MeasureAtIdle() {
     const bool more = model_.MeasureSomeRows(kIdleLines);
     const size_t maxTop = MaxTop();
     SetRange(atEnd ? maxTop : std::min(model_.RowStart(topLine) + intoLine, maxTop));
+    InvalidateRect(window_, nullptr, FALSE);
     if (more) {
         SetTimer(window_, kIdleTimer, USER_TIMER_MINIMUM, nullptr);
     }
@@ -318,7 +325,22 @@ void TMemo::SetRange(size_t top) {
             RedrawBar();
         }
     }
-    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void TMemo::PaintSoon() {
+    if (GetTickCount64() - paintedAt_ >= kStreamPaintMs) {
+        if (paintTimerSet_) {
+            KillTimer(window_, kPaintTimer);
+            paintTimerSet_ = false;
+        }
+        InvalidateRect(window_, nullptr, FALSE);
+    } else if (!paintTimerSet_) {
+        paintTimerSet_ =
+            SetTimer(window_, kPaintTimer, static_cast<UINT>(kStreamPaintMs), nullptr) != 0;
+        if (!paintTimerSet_) {
+            InvalidateRect(window_, nullptr, FALSE);
+        }
+    }
 }
 
 SCROLLBARINFO TMemo::BarAsDrawnNow() const {
@@ -580,6 +602,7 @@ void TMemo::PaintRow(HDC dc, const TRowSpan& row, std::u16string_view drawn, int
 }
 
 void TMemo::Paint() {
+    paintedAt_ = GetTickCount64();
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window_, &paint);
     // The window chooses the colours, as it would for an EDIT.
@@ -684,6 +707,12 @@ std::optional<LRESULT> TMemo::OnUpdateMessage(UINT message, WPARAM wParam) {
     }
     if (wParam == kIdleTimer) {
         MeasureAtIdle();
+        return 0;
+    }
+    if (wParam == kPaintTimer) {
+        KillTimer(window_, kPaintTimer);
+        paintTimerSet_ = false;
+        InvalidateRect(window_, nullptr, FALSE);
         return 0;
     }
     if (wParam == kBarTimer) {

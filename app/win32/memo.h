@@ -100,6 +100,8 @@ private:
     void MeasureAtIdle();
     // Sets the bar's range from the rows and the top row, at most the lowest.
     void SetRange(size_t top);
+    // Paints now, or, if the rows were painted a moment ago, a little later.
+    void PaintSoon();
     void RedrawBar();
     // The bar as last drawn: its box, thumb and states.
     SCROLLBARINFO BarAsDrawnNow() const;
@@ -129,6 +131,8 @@ private:
     bool updatePosted_ = false;
     bool updateTimerSet_ = false;
     bool barTimerSet_ = false;
+    bool paintTimerSet_ = false;
+    ULONGLONG paintedAt_ = 0;  // when the rows were last painted
     SCROLLBARINFO barDrawn_{};
     bool dragging_ = false;
     TTripleClick tripleClick_;
