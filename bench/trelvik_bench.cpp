@@ -122,6 +122,26 @@ void NotMeasured(const std::string& figure, const std::string& why, const Target
     AddRow(figure, "FAIL: not measured, " + why, target.Text());
 }
 
+// Waits as WaitFor does, but looks only every 100 ms: a check every few milliseconds woke the
+// window's thread twenty times a block, and its cost counted as the window's.
+template <typename Condition>
+bool WaitQuietlyFor(Condition condition, int timeoutMs) {
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (condition() || clock.elapsed() > timeoutMs) {
+            loop.quit();
+        }
+    });
+    check.start(100);
+    if (!condition()) {
+        loop.exec();
+    }
+    return condition();
+}
+
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) {
         return 0;
@@ -184,7 +204,7 @@ public:
         t.start();
         form->BitBtn4->click();
         const auto over = [&] { return form->Core().Exchange().LinkState == com::Idle; };
-        if (!WaitFor(over, timeoutMs)) {
+        if (!WaitQuietlyFor(over, timeoutMs)) {
             why = "the download did not end within " + std::to_string(timeoutMs / 1000) + " s";
             return std::nullopt;
         }
@@ -261,6 +281,19 @@ void Efficiency(Bench& bench) {
 // The window's median own turnaround, once measured; the terminal shell is held to it.
 std::optional<double> windowMedianMs;
 
+// The minimal client's own turnaround, median and p99, once measured: the window's own cost
+// per block is held to it.
+struct TMinimalClient {
+    double medianMs = 0;
+    double p99Ms = 0;
+};
+std::optional<TMinimalClient> minimalClient;
+// How far the window's own turnaround may lie above the minimal client's.
+constexpr double kMedianOverMinimalMs = 0.2;
+constexpr double kP99OverMinimalMs = 1.0;
+// The window's CPU time per block with "Display" ticked.
+constexpr double kCpuPerBlockMs = 1.0;
+
 // The reply path's medians, one row per download, printed after the table.
 struct TimelineRow {
     std::string download;
@@ -328,9 +361,21 @@ void HostCost(Bench& bench, TRecordShape shape, const char* where) {
         windowMedianMs = Percentile(own, 0.5);
     }
     Report("host's own turnaround, p99" + at, Percentile(own, 0.99), 2, " ms", p99);
+    if (minimalClient) {
+        const double medianBound = minimalClient->medianMs + kMedianOverMinimalMs;
+        const double p99Bound = minimalClient->p99Ms + kP99OverMinimalMs;
+        Report("host's own turnaround, median, against the minimal client" + at,
+               Percentile(own, 0.5), 2, " ms", AtMost(medianBound, " ms (minimal + 0.2)"));
+        Report("host's own turnaround, p99, against the minimal client" + at, Percentile(own, 0.99),
+               2, " ms", AtMost(p99Bound, " ms (minimal + 1)"));
+    } else {
+        NotMeasured("host's own turnaround against the minimal client" + at,
+                    "the minimal client's download did not end");
+    }
     Report("handler time per chunk, median" + at, Percentile(bench.handlerMs, 0.5), 3, " ms");
     Report("handler time per chunk, p99" + at, Percentile(bench.handlerMs, 0.99), 3, " ms");
-    Report("CPU time per block" + at, blocks > 0 ? cpuMs / blocks : 0, 3, " ms");
+    Report("CPU time per block" + at, blocks > 0 ? cpuMs / blocks : 0, 3, " ms",
+           AtMost(kCpuPerBlockMs, " ms"));
     if (shape != TRecordShape::Fitting) {
         const TTranscript& t = bench.form->Memo1->Transcript();
         t.MeasureRows();  // the lines out of view wait for the window to be idle
@@ -385,7 +430,11 @@ void ScreenReaderCost() {
     }
     TempDir dir;
     const std::string rows = dir / "rows.tsv", log = dir / "child.log";
-    if (!RunScreenReaderChild(rows, dir / "listener-total", log, dir) || ReadFile(rows).empty()) {
+    const std::string minimal = minimalClient ? std::to_string(minimalClient->medianMs) + " " +
+                                                    std::to_string(minimalClient->p99Ms)
+                                              : std::string();
+    if (!RunScreenReaderChild(rows, dir / "listener-total", minimal, log, dir) ||
+        ReadFile(rows).empty()) {
         NotMeasured(figure, "the child run gave no figures (" + ReadFile(log) + ")");
         return;
     }
@@ -489,37 +538,55 @@ void IdleCpu(Bench& bench) {
     bench.Disconnect();
 }
 
-// trelvik-cli and a minimal client, each downloading the same log at full speed.
-void TerminalShell() {
-    std::fprintf(stderr, "Terminal shell's own cost at full speed\n");
-    const std::vector<std::string> log = {"--generate",    "7150", "--records-shape", "csv",
-                                          "--block-bytes", "2000", "--full-speed"};
-    TempDir dir;
+// The log both clients fetch: the simulator's own records, 2,000-byte blocks, at full speed.
+const std::vector<std::string> kClientLog = {"--generate",    "7150", "--records-shape", "csv",
+                                             "--block-bytes", "2000", "--full-speed"};
+
+// Runs `download` (device, log path) against a simulator of its own.
+template <typename Download>
+std::optional<ShellCost> OnSimulator(const TempDir& dir, const std::string& name,
+                                     Download download) {
     PortsFolder ports;
-    auto run = [&](const std::string& name, auto download) -> std::optional<ShellCost> {
-        const std::string logPath = dir / (name + ".log");
-        std::vector<std::string> args = log;
-        args.insert(args.end(), {"--log", logPath});
-        SimProcess sim(ports.Folder() + "/COM1", args);
-        if (!sim.Ready()) {
-            return std::nullopt;
-        }
-        return download(sim.SlavePath(), logPath);
-    };
-    const auto minimal = run("minimal", [](const std::string& device, const std::string& path) {
-        return MinimalClientDownload(device, path, static_cast<int>(kReadIntervalMs));
-    });
-    const auto shell = run("cli", [](const std::string&, const std::string& path) {
+    const std::string logPath = dir / (name + ".log");
+    std::vector<std::string> args = kClientLog;
+    args.insert(args.end(), {"--log", logPath});
+    SimProcess sim(ports.Folder() + "/COM1", args);
+    if (!sim.Ready()) {
+        return std::nullopt;
+    }
+    return download(sim.SlavePath(), logPath);
+}
+
+// A minimal client (one blocking thread) downloading at full speed, once: what the window's
+// and the terminal shell's own turnaround are held to.
+void MinimalClient() {
+    if (minimalClient) {
+        return;
+    }
+    std::fprintf(stderr, "Minimal client's own cost at full speed\n");
+    TempDir dir;
+    const auto minimal =
+        OnSimulator(dir, "minimal", [](const std::string& device, const std::string& path) {
+            return MinimalClientDownload(device, path, static_cast<int>(kReadIntervalMs));
+        });
+    if (!minimal) {
+        NotMeasured("minimal client's own turnaround, median", "its download did not end");
+        return;
+    }
+    minimalClient = {Percentile(minimal->ownMs, 0.5), Percentile(minimal->ownMs, 0.99)};
+    Report("minimal client's own turnaround, median", minimalClient->medianMs, 2, " ms");
+    Report("minimal client's own turnaround, p99", minimalClient->p99Ms, 2, " ms");
+    Report("minimal client's CPU time per block", minimal->cpuMsPerBlock, 3, " ms");
+}
+
+// trelvik-cli downloading the minimal client's log at full speed.
+void TerminalShell() {
+    MinimalClient();
+    std::fprintf(stderr, "Terminal shell's own cost at full speed\n");
+    TempDir dir;
+    const auto shell = OnSimulator(dir, "cli", [](const std::string&, const std::string& path) {
         return TerminalShellDownload(TRELVIK_CLI_PATH, path, kReadIntervalMs);
     });
-    if (minimal) {
-        Report("minimal client's own turnaround, median", Percentile(minimal->ownMs, 0.5), 2,
-               " ms");
-        Report("minimal client's own turnaround, p99", Percentile(minimal->ownMs, 0.99), 2, " ms");
-        Report("minimal client's CPU time per block", minimal->cpuMsPerBlock, 3, " ms");
-    } else {
-        NotMeasured("minimal client's own turnaround, median", "its download did not end");
-    }
     if (!shell) {
         NotMeasured("terminal shell's own turnaround, median",
                     "trelvik-cli did not end with the end line");
@@ -530,8 +597,8 @@ void TerminalShell() {
         Report("terminal shell's own turnaround, median, against the window's", median, 2, " ms",
                AtMost(*windowMedianMs, " ms (window)"));
     }
-    if (minimal) {
-        const double bound = Percentile(minimal->ownMs, 0.5) + 0.3;
+    if (minimalClient) {
+        const double bound = minimalClient->medianMs + 0.3;
         Report("terminal shell's own turnaround, median, against the minimal client", median, 2,
                " ms", AtMost(bound, " ms (minimal + 0.3)"));
     }
@@ -593,9 +660,12 @@ void StartupTime() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 3 && args[0] == kScreenReaderChild) {
+    if ((args.size() == 3 || args.size() == 5) && args[0] == kScreenReaderChild) {
         if (!ListenerRegistered(args[2])) {
             return 2;
+        }
+        if (args.size() == 5) {
+            minimalClient = {std::stod(args[3]), std::stod(args[4])};
         }
         QApplication application(argc, argv);
         return ScreenReaderChild(args[1], args[2]);
@@ -610,6 +680,7 @@ int main(int argc, char** argv) {
         if (shapes.empty()) {
             shapes = {"fitting", "wide", "wide-screen-reader", "long"};
         }
+        MinimalClient();
         ReplyPath(shapes);
     } else {
         StartupTime();
@@ -617,6 +688,7 @@ int main(int argc, char** argv) {
             Bench bench;
             Memory(bench);
         }
+        MinimalClient();
         {
             Bench bench;
             IdleCpu(bench);

@@ -31,8 +31,14 @@ public:
     // made, before any change is told; it outlives every call.
     virtual void Attach(TWindowState& state) = 0;
 
-    // The transcript: lines added at its end, bytes as they are, each kept with CR LF.
+    // The transcript: lines added at its end, bytes as they are, each kept with CR LF. The core
+    // says which lines are a reply's: a line added outside a reply is laid out, drawn and told
+    // to a screen reader at once.
     virtual void Memo1Add(std::string_view line) = 0;
+    // A line a reply adds before the request that answers the reply is written: it is in the
+    // transcript at once, but its rows, paint and screen-reader events wait for
+    // Memo1ReplyHandled.
+    virtual void Memo1AddReplyLine(std::string_view line) { Memo1Add(line); }
     virtual void Memo1Clear() = 0;
     virtual std::string Memo1Text() const = 0;
     // A chunk's handler has returned, its request written: the lines it added may now be laid

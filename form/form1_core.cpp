@@ -166,8 +166,13 @@ void TForm1Core::SetBitBtn4Caption(const std::string& caption) {
     state_.SetText(form::BitBtn4, caption);
 }
 
+// The one place that tells a reply's lines from the others.
 void TForm1Core::Memo1Add(std::string_view line) {
-    controls_.Memo1Add(line);
+    if (answeringReply_) {
+        controls_.Memo1AddReplyLine(line);
+    } else {
+        controls_.Memo1Add(line);
+    }
 }
 
 bool TForm1Core::CheckBox1Checked() const {

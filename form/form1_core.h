@@ -60,8 +60,8 @@ public:
     bool NoAnswerShown() const;
 
     com::TExchange& Exchange() { return exchange_; }
-    // A chunk from the line is being handled: what it adds to the transcript can wait until
-    // its request is out.
+    // A chunk from the line is being handled: what it adds to the transcript waits until its
+    // request is out (IControls::Memo1AddReplyLine).
     bool AnsweringReply() const { return answeringReply_; }
     // Titles the error boxes.
     const std::string& ApplicationTitle() const { return title_; }

@@ -14,8 +14,8 @@ namespace form {
 class ITranscriptLines {
 public:
     virtual ~ITranscriptLines() = default;
-    // One line as added, without its CR LF.
-    virtual void LineAdded(std::string_view line) = 0;
+    // One line as added, without its CR LF. A reply's line may go out only at ReplyHandled.
+    virtual void LineAdded(std::string_view line, bool replyLine) = 0;
     // A chunk's handler has returned, its request written: the lines it added may go out now.
     virtual void ReplyHandled() = 0;
 };
@@ -29,7 +29,8 @@ public:
     void Attach(TWindowState& state) override { state.SetObserver(nullptr); }
     void WindowCaptionChanged(const TWindowState&) override {}
     void ControlChanged(const TWindowState&, TControl, TAspect) override {}
-    void Memo1Add(std::string_view line) override { lines_.LineAdded(line); }
+    void Memo1Add(std::string_view line) override { lines_.LineAdded(line, false); }
+    void Memo1AddReplyLine(std::string_view line) override { lines_.LineAdded(line, true); }
     void Memo1ReplyHandled() override { lines_.ReplyHandled(); }
     void Memo1Clear() override {}
     std::string Memo1Text() const override { return {}; }

@@ -17,12 +17,38 @@ TTranscript::TTranscript(const ITextDecoder& decoder, const IRowMeasure& measure
     : measure_(measure), text_(decoder) {}
 
 void TTranscript::Add(std::string_view line) {
+    const size_t from = heldFrom_.value_or(Length());
+    heldFrom_.reset();
+    text_.Add(line);
+    Tell(from, TAddedWhen::Now);
+}
+
+void TTranscript::AddHeld(std::string_view line) {
+    if (!heldFrom_) {
+        heldFrom_ = Length();
+    }
     text_.Add(line);
 }
 
+void TTranscript::ReleaseHeld() {
+    if (heldFrom_) {
+        const size_t from = *heldFrom_;
+        heldFrom_.reset();
+        Tell(from, TAddedWhen::AfterRequest);
+    }
+}
+
+void TTranscript::Tell(size_t from, TAddedWhen when) {
+    if (view_) {
+        view_->LinesAdded({from, Length()}, when);
+    }
+}
+
 void TTranscript::Clear() {
+    heldFrom_.reset();
     text_.Clear();
     rows_ = TRowIndex();
+    brokenLine_ = SIZE_MAX;
     anchor_ = position_ = 0;
     upstream_ = false;
     caretFollowsEnd_ = true;
@@ -61,10 +87,15 @@ void TTranscript::MeasureLastRows(size_t rows) const {
 }
 
 std::vector<size_t> TTranscript::RowBreaksOf(size_t line, const std::u16string& shown) const {
+    if (line == brokenLine_) {
+        return brokenRows_;
+    }
     std::vector<size_t> breaks{0};
     WrapRows(DrawnText(shown), measure_, breaks);
     rows_.Follow(text_);
     rows_.Record(line, breaks.size() - 1);
+    brokenLine_ = line;
+    brokenRows_ = breaks;
     return breaks;
 }
 

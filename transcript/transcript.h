@@ -38,13 +38,38 @@ enum class TPiece { Character, Word, Row, Line, All };
 
 using TRange = std::pair<size_t, size_t>;  // [first, second) in shown positions
 
+// When a view hears of lines added: at once, or, for the lines of a reply, once the request
+// that answers the reply is out.
+enum class TAddedWhen { Now, AfterRequest };
+
+// The transcript's view. Rows, paint and screen-reader events for added lines wait until it is
+// told of them: once per line added outside a reply, once for all the lines of a reply.
+class ITranscriptView {
+public:
+    virtual void LinesAdded(TRange added, TAddedWhen when) = 0;
+
+protected:
+    ~ITranscriptView() = default;
+};
+
 class TTranscript {
 public:
     // Both must outlive the transcript.
     TTranscript(const ITextDecoder& decoder, const IRowMeasure& measure);
 
-    // O(line): nothing is measured until a row is asked for.
+    // Told of additions from now on; null for none.
+    void SetView(ITranscriptView* view) { view_ = view; }
+    // O(line): nothing is measured until a row is asked for. The view is told at once, of this
+    // line and of any lines still held.
     void Add(std::string_view line);
+    // A line of a reply, added before the request that answers the reply is written: it is in
+    // the text at once, and the view is told of it only by ReleaseHeld. Work on the window's
+    // thread right after a write kept the request from the line.
+    void AddHeld(std::string_view line);
+    // The reply's request is out: the view is told once of every line held, if any.
+    void ReleaseHeld();
+    bool HoldsLines() const { return heldFrom_.has_value(); }
+    // Forgets the lines held too.
     void Clear();
     const TTranscriptText& Text() const { return text_; }
     size_t Length() const { return text_.Length(); }
@@ -56,7 +81,10 @@ public:
     // Rows. The shell calls Remeasure when its font or width changes. A line is measured when a
     // row of its own is asked for, or by the calls below; until then it counts as one row, so
     // row numbers past it are estimates, and the count is what a scroll bar shows meanwhile.
-    void Remeasure() { rows_.Clear(); }
+    void Remeasure() {
+        rows_.Clear();
+        brokenLine_ = SIZE_MAX;
+    }
     // Measures every line not measured yet.
     void MeasureRows() const { rows_.MeasureSome(text_, measure_, SIZE_MAX); }
     // At idle: measures up to `lines` lines not measured yet, from the first; true while any
@@ -122,9 +150,17 @@ private:
     std::pair<size_t, bool> PlaceAtRow(size_t row, double x) const;
     std::pair<size_t, bool> RowsAway(long long rows) const;
 
+    void Tell(size_t from, TAddedWhen when);
+
     const IRowMeasure& measure_;
+    ITranscriptView* view_ = nullptr;
     TTranscriptText text_;
+    // Where the lines held begin, while any are.
+    std::optional<size_t> heldFrom_;
     mutable TRowIndex rows_;
+    // The rows of the line last broken: a view asks for each of its rows in turn.
+    mutable size_t brokenLine_ = SIZE_MAX;
+    mutable std::vector<size_t> brokenRows_;
     size_t anchor_ = 0;
     size_t position_ = 0;
     bool upstream_ = false;

@@ -121,7 +121,7 @@ private:
     static std::string KeptFilesText(const std::vector<TSafeOutputFile*>& files, bool anyBlock);
 
     // form::ITranscriptLines: the download's transcript, as the core adds its lines.
-    void LineAdded(std::string_view line) override;
+    void LineAdded(std::string_view line, bool replyLine) override;
     void ReplyHandled() override;
 
     TCliLoop& loop_;

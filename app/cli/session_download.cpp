@@ -87,7 +87,7 @@ void TCliSession::RunExchange(TDownloadRun& run) {
     }
 }
 
-void TCliSession::LineAdded(std::string_view line) {
+void TCliSession::LineAdded(std::string_view line, bool replyLine) {
     if (!run_) {
         return;
     }
@@ -96,7 +96,7 @@ void TCliSession::LineAdded(std::string_view line) {
     }
     run_->transcript.Add(line);
     // A reply's lines wait until its request is out; they are written right after it.
-    if (!core_->AnsweringReply()) {
+    if (!replyLine) {
         run_->transcript.Flush();
     }
 }

@@ -240,12 +240,15 @@ void TForm1::ShowText(const form::TWindowState& state, form::TControl control) {
 }
 
 void TForm1::Memo1Add(std::string_view line) {
-    // What a reply adds to the transcript is laid out after the request that answers it.
-    if (core_ && core_->AnsweringReply()) {
-        Memo1->LinesAddBeforeRequest(line);
-    } else {
-        Memo1->LinesAdd(line);
-    }
+    Memo1->LinesAdd(line);
+}
+
+void TForm1::Memo1AddReplyLine(std::string_view line) {
+    Memo1->ReplyLinesAdd(line);
+}
+
+void TForm1::Memo1ReplyHandled() {
+    Memo1->ReplyHandled();
 }
 
 void TForm1::Memo1Clear() {

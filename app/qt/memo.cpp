@@ -14,6 +14,7 @@
 #include <cmath>
 
 #include "app/qt/memo_accessible.h"
+#include "app/qt/settled_scroll_bar.h"
 #include "transcript/scrolling.h"
 #include "transcript/wrap.h"
 
@@ -28,6 +29,11 @@ constexpr size_t kLargestRemovalReported = 1 << 20;
 // after the write kept the kernel's pty worker, woken onto the same core, from passing the
 // request on for up to a millisecond. A block comes at most every 50 ms.
 constexpr int kAfterRequestMs = 10;
+// As lines stream in, the rows are painted at most this often (about seven times a second), at
+// a range update, which comes well clear of the next reply; the last update is painted this much
+// later at the latest. At the line's 38,400 baud a block comes every half second and each one is
+// painted; at full speed one in three.
+constexpr qint64 kStreamPaintMs = 150;
 // Lines out of view are measured once no line has come for this long, so many at a time.
 constexpr int kIdleMs = 500;
 constexpr size_t kIdleLines = 4000;
@@ -40,6 +46,8 @@ int ToInt(size_t value) {
 
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     InstallMemoAccessible();
+    setVerticalScrollBar(bar_ = new TSettledScrollBar(this));
+    model_.SetView(this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -55,27 +63,39 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     clock_.start();
     idle_.setSingleShot(true);
     connect(&idle_, &QTimer::timeout, this, [this] { MeasureAtIdle(); });
+    latePaint_.setSingleShot(true);
+    connect(&latePaint_, &QTimer::timeout, viewport(), [this] { viewport()->update(); });
     Relayout();
 }
 
-// No row is measured here: that waits for the range update or the paint. A screen reader is
-// told of the addition then too, after the reply has been answered.
-void TMemo::Append(std::string_view line) {
-    const size_t oldLength = model_.Length();
+void TMemo::LinesAdd(std::string_view line) {
     model_.Add(line);
-    if (ScreenReaderListening()) {
-        untold_.emplace_back(oldLength, model_.Length());
-    }
 }
 
-void TMemo::LinesAdd(std::string_view line) {
-    Append(line);
-    ScheduleRangeUpdate();
+void TMemo::ReplyLinesAdd(std::string_view line) {
+    model_.AddHeld(line);
+}
+
+void TMemo::ReplyHandled() {
+    model_.ReleaseHeld();
 }
 
 void TMemo::LinesAddBeforeRequest(std::string_view line) {
-    Append(line);
-    ScheduleRangeUpdateAfterRequest();
+    model_.AddHeld(line);
+    model_.ReleaseHeld();
+}
+
+// No row is measured here: that waits for the range update or the paint. A screen reader is
+// told of the addition then too.
+void TMemo::LinesAdded(TRange added, TAddedWhen when) {
+    if (ScreenReaderListening()) {
+        untold_.push_back(added);
+    }
+    if (when == TAddedWhen::Now) {
+        ScheduleRangeUpdate();
+    } else {
+        ScheduleRangeUpdateAfterRequest();
+    }
 }
 
 // One event per addition, as if told at once: the text is append-only until a clear, which
@@ -97,6 +117,7 @@ void TMemo::TellScreenReaders(QAccessibleEvent& event) {
 }
 
 void TMemo::Clear() {
+    model_.ReleaseHeld();
     TellAdditions();
     const size_t oldLength = model_.Length();
     const bool report = ScreenReaderListening() && oldLength > 0;
@@ -185,16 +206,32 @@ void TMemo::UpdateScrollRange() {
         model_.MeasureRowsFrom(top, 2 * rowsInView);
     }
     const size_t lowest = LowestTop(model_.RowCount(), rowsInView);
-    bar->setRange(0, ToInt(lowest));
-    bar->setPageStep(ToInt(rowsInView));
-    bar->setValue(ToInt(TopAfterChange(top, atBottom, lowest)));
+    settling_ = true;
+    bar_->Settle(ToInt(lowest), ToInt(rowsInView), ToInt(TopAfterChange(top, atBottom, lowest)));
+    settling_ = false;
     if (atBottom) {
         model_.FollowEnd();
     }
     if (!model_.RowsMeasured()) {
         idle_.start(kIdleMs);
     }
-    viewport()->update();
+    PaintSoon();
+}
+
+void TMemo::PaintSoon() {
+    if (!painted_.isValid() || painted_.elapsed() >= kStreamPaintMs) {
+        latePaint_.stop();
+        viewport()->update();
+    } else if (!latePaint_.isActive()) {
+        latePaint_.start(static_cast<int>(kStreamPaintMs));
+    }
+}
+
+// A range update chooses when to paint; any other scroll is painted at once.
+void TMemo::scrollContentsBy(int dx, int dy) {
+    if (!settling_) {
+        QAbstractScrollArea::scrollContentsBy(dx, dy);
+    }
 }
 
 // Lines above the top may take more rows once measured: the line at the top stays there, and a
@@ -207,8 +244,8 @@ void TMemo::MeasureAtIdle() {
     const size_t intoLine = top - model_.RowStart(topLine);
     const bool more = model_.MeasureSomeRows(kIdleLines);
     const size_t lowest = LowestTop(model_.RowCount(), static_cast<size_t>(RowsInView()));
-    bar->setRange(0, ToInt(lowest));
-    bar->setValue(ToInt(atBottom ? lowest : std::min(model_.RowStart(topLine) + intoLine, lowest)));
+    bar_->Settle(ToInt(lowest), bar->pageStep(),
+                 ToInt(atBottom ? lowest : std::min(model_.RowStart(topLine) + intoLine, lowest)));
     if (more) {
         idle_.start(0);
     }
@@ -294,11 +331,9 @@ void TMemo::PaintRow(QPainter& painter, const TRowSpan& row, std::u16string_view
     const size_t from = std::clamp(SelectionStart(), start + row.begin, start + row.end) - start;
     const size_t to = std::clamp(SelectionEnd(), start + row.begin, start + row.end) - start;
     const qreal baseline = y + fontMetrics().ascent();
-    const auto part = [&](size_t begin, size_t end) {
-        return ToQString(drawn.substr(begin, end - begin));
-    };
+    const auto part = [&](size_t begin, size_t end) { return drawn.substr(begin, end - begin); };
     painter.setPen(colours.color(QPalette::Text));
-    painter.drawText(QPointF(kTextMargin, baseline), part(row.begin, row.end));
+    measure_.Draw(painter, QPointF(kTextMargin, baseline), part(row.begin, row.end));
     const bool endSelected =
         row.last && SelectionStart() <= start + row.end && SelectionEnd() > start + row.end;
     if (from == to && !endSelected) {
@@ -310,7 +345,7 @@ void TMemo::PaintRow(QPainter& painter, const TRowSpan& row, std::u16string_view
         painter.fillRect(QRectF(left, y, right - left, Pitch()),
                          colours.brush(QPalette::Highlight));
         painter.setPen(colours.color(QPalette::HighlightedText));
-        painter.drawText(QPointF(left, baseline), part(from, to));
+        measure_.Draw(painter, QPointF(left, baseline), part(from, to));
     }
     if (endSelected) {
         painter.fillRect(QRectF(right, y, fontMetrics().horizontalAdvance(QChar(' ')), Pitch()),
@@ -330,6 +365,7 @@ void TMemo::KeepBarAtTop() {
 }
 
 void TMemo::paintEvent(QPaintEvent*) {
+    painted_.start();
     if (LineCount() == 0) {
         return;
     }

@@ -3,10 +3,10 @@
 // keeps the bytes, the rows and the selection. The box measures runs of text in its font, draws
 // the rows in view, forwards the mouse and the keys, and shows itself to screen readers as a
 // read-only text (app/qt/memo_accessible.h). Adding lays nothing out and tells no screen reader:
-// additions are told, and the rows in view measured, when the event loop is next idle (10 ms
-// later for the lines of a reply, once its request is out), or at paint. The other lines count
-// one row each on the scroll bar until no line has come for half a second; then they are
-// measured a few thousand at a time.
+// once the model tells the box of an addition, the addition is told and the rows in view
+// measured when the event loop is next idle (10 ms after the model lets a reply's lines go, once
+// its request is out), or at paint. The other lines count one row each on the scroll bar until
+// no line has come for half a second; then they are measured a few thousand at a time.
 
 #include <QAbstractScrollArea>
 #include <QAccessibleEvent>
@@ -22,20 +22,25 @@
 
 #include "app/qt/memo_rows.h"
 #include "app/qt/memo_view.h"
+#include "app/qt/settled_scroll_bar.h"
 #include "transcript/clicks.h"
 #include "transcript/transcript.h"
 #include "transcript/utf8_or_latin1.h"
 #include "transcript/view_top.h"
 
-class TMemo : public QAbstractScrollArea, public IMemoView {
+class TMemo : public QAbstractScrollArea, public IMemoView, private ITranscriptView {
     Q_OBJECT
 
 public:
     explicit TMemo(QWidget* parent = nullptr);
 
     void LinesAdd(std::string_view line);
-    // A line of a reply: its rows, its paint and the screen reader wait a little longer, until
-    // the request that answers the reply is on the line.
+    // A line of a reply, before its request is written: held by the model until ReplyHandled.
+    void ReplyLinesAdd(std::string_view line);
+    // The reply's request is out: the lines held wait a little longer, so as to keep off the
+    // request's way, and are then laid out, drawn and told.
+    void ReplyHandled();
+    // A line of a reply whose request is out.
     void LinesAddBeforeRequest(std::string_view line);
     void Clear();
     // The whole transcript: every line with its CR LF.
@@ -80,6 +85,7 @@ protected:
     virtual void TellScreenReaders(QAccessibleEvent& event);
 
     void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -97,12 +103,14 @@ private:
     int TextWidth() const;
     void Relayout();
     void PaintRow(QPainter& painter, const TRowSpan& row, std::u16string_view drawn, int y);
-    void Append(std::string_view line);
+    void LinesAdded(TRange added, TAddedWhen when) override;
     void ScheduleRangeUpdate();
     void ScheduleRangeUpdateAfterRequest();
     bool RangeUpdatePending() const { return rangeUpdatePosted_ || afterRequest_.isActive(); }
     void TellAdditions();
     void UpdateScrollRange();
+    // Paints now, or, if the rows were painted a moment ago, a little later.
+    void PaintSoon();
     void MeasureAtIdle();
     bool MoveSelection(QKeyEvent* event);
     bool Scroll(QKeyEvent* event);
@@ -110,6 +118,7 @@ private:
     void Changed(bool selectionChanged);
     void OfferPrimarySelection() const;
 
+    TSettledScrollBar* bar_ = nullptr;  // owned by the scroll area
     TUtf8OrLatin1 decoder_;
     TQtRowMeasure measure_;
     TTranscript model_{decoder_, measure_};
@@ -119,6 +128,9 @@ private:
     bool rangeUpdatePosted_ = false;
     QTimer afterRequest_;
     QTimer idle_;
+    QTimer latePaint_;
+    QElapsedTimer painted_;  // since the rows were last painted
+    bool settling_ = false;  // the range update sets the scroll bar
     // Additions a screen reader has yet to be told of, as [start, end) in shown positions.
     std::vector<std::pair<size_t, size_t>> untold_;
     QElapsedTimer clock_;  // for the time between clicks

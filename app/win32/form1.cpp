@@ -521,12 +521,11 @@ void TForm1::ControlChanged(const form::TWindowState& state, TControl control,
 }
 
 void TForm1::Memo1Add(std::string_view line) {
-    // What a reply adds to the transcript is laid out after the request that answers it.
-    if (core_ && core_->AnsweringReply()) {
-        memo_->LinesAddBeforeRequest(line);
-    } else {
-        memo_->LinesAdd(line);
-    }
+    memo_->LinesAdd(line);
+}
+
+void TForm1::Memo1AddReplyLine(std::string_view line) {
+    memo_->LinesAddBeforeRequest(line);
 }
 
 void TForm1::Memo1ReplyHandled() {

@@ -54,6 +54,7 @@ public:
     void ControlChanged(const form::TWindowState& state, form::TControl control,
                         form::TAspect aspect) override;
     void Memo1Add(std::string_view line) override;
+    void Memo1AddReplyLine(std::string_view line) override;
     void Memo1ReplyHandled() override;
     void Memo1Clear() override;
     std::string Memo1Text() const override;

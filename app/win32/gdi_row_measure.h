@@ -1,7 +1,9 @@
 #pragma once
 // The Windows window's measure of a run of the transcript: its GDI text extent in the view's
-// font. GDI does not kern, so printable ASCII, which the records are, is summed from a table
-// of advances taken once: under Wine each extent call costs tens of microseconds.
+// font, and the run drawn. GDI does not kern, so printable ASCII, which the records are, is
+// summed from a table of advances taken once, and drawn from glyphs looked up once at those
+// advances: under Wine each extent call costs tens of microseconds, and drawing text looked up
+// every character's glyph and advance again.
 
 #include <windows.h>
 
@@ -23,6 +25,8 @@ public:
     double Width(std::u16string_view run) const override { return Extent(run); }
     double RowWidth() const override { return width_; }
     int Extent(std::u16string_view run) const;
+    // ExtTextOutW of `run` in `dc`, which has the measured font selected.
+    void Draw(HDC dc, int x, int y, UINT options, const RECT* box, std::u16string_view run) const;
 
 private:
     bool Plain(std::u16string_view run) const;
@@ -33,4 +37,5 @@ private:
     int width_ = -1;
     int rowHeight_ = 1;
     int advance_[128] = {};  // of the printable ASCII characters, 0 when unknown
+    WORD glyph_[128] = {};   // their glyphs, 0xFFFF when the font has none
 };

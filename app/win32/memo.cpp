@@ -24,6 +24,11 @@ constexpr UINT kBarRedrawMs = 100;
 // back by up to a millisecond. A block comes at most every 50 ms.
 constexpr UINT_PTR kRangeTimer = 2;
 constexpr UINT kAfterRequestMs = USER_TIMER_MINIMUM;
+// As lines stream in, the rows are painted at most this often, at a range update, which comes
+// well clear of the next reply; the last update is painted this much later at the latest. Under
+// Wine a paint cost more than the rest of a block. At 38,400 baud each block is painted.
+constexpr UINT_PTR kPaintTimer = 4;
+constexpr ULONGLONG kStreamPaintMs = 150;
 // Lines out of view are measured once no line has come for this long, so many at a time.
 constexpr UINT_PTR kIdleTimer = 3;
 constexpr UINT kIdleMs = 500;
@@ -90,6 +95,7 @@ const wchar_t* TMemo::WindowClass() {
 TMemo::TMemo(HWND window) : window_(window) {
     font_ = reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0));
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    model_.SetView(this);
     Remeasure();
     UpdateScrollRange();
 }
@@ -111,23 +117,24 @@ TMemo::~TMemo() {
     }
 }
 
-// No row is measured here: that waits for the posted range update or the paint.
 void TMemo::LinesAdd(std::string_view line) {
     model_.Add(line);
-    ScheduleRangeUpdate();
 }
 
+// Even a timer, set here, passes through wineserver on the request's way.
 void TMemo::LinesAddBeforeRequest(std::string_view line) {
-    model_.Add(line);
-    // Even a timer, set here, passes through wineserver on the request's way.
-    if (!UpdatePending()) {
-        waitingForRequest_ = true;
-    }
+    model_.AddHeld(line);
 }
 
 void TMemo::ReplyHandled() {
-    if (waitingForRequest_) {
-        waitingForRequest_ = false;
+    model_.ReleaseHeld();
+}
+
+// No row is measured here: that waits for the posted range update or the paint.
+void TMemo::LinesAdded(TRange, TAddedWhen when) {
+    if (when == TAddedWhen::Now) {
+        ScheduleRangeUpdate();
+    } else {
         ScheduleRangeUpdateAfterRequest();
     }
 }
@@ -259,7 +266,6 @@ size_t TMemo::MaxTop() const {
 // while it shows the end.
 void TMemo::UpdateScrollRange() {
     updatePosted_ = false;
-    waitingForRequest_ = false;
     if (updateTimerSet_) {
         KillTimer(window_, kRangeTimer);
         updateTimerSet_ = false;
@@ -276,6 +282,7 @@ void TMemo::UpdateScrollRange() {
     if (atEnd) {
         model_.FollowEnd();
     }
+    PaintSoon();
     if (!model_.RowsMeasured()) {
         SetTimer(window_, kIdleTimer, kIdleMs, nullptr);
     }
@@ -298,6 +305,7 @@ void TMemo::MeasureAtIdle() {
     const bool more = model_.MeasureSomeRows(kIdleLines);
     const size_t maxTop = MaxTop();
     SetRange(atEnd ? maxTop : std::min(model_.RowStart(topLine) + intoLine, maxTop));
+    InvalidateRect(window_, nullptr, FALSE);
     if (more) {
         SetTimer(window_, kIdleTimer, USER_TIMER_MINIMUM, nullptr);
     }
@@ -320,7 +328,22 @@ void TMemo::SetRange(size_t top) {
             RedrawBar();
         }
     }
-    InvalidateRect(window_, nullptr, FALSE);
+}
+
+void TMemo::PaintSoon() {
+    if (GetTickCount64() - paintedAt_ >= kStreamPaintMs) {
+        if (paintTimerSet_) {
+            KillTimer(window_, kPaintTimer);
+            paintTimerSet_ = false;
+        }
+        InvalidateRect(window_, nullptr, FALSE);
+    } else if (!paintTimerSet_) {
+        paintTimerSet_ =
+            SetTimer(window_, kPaintTimer, static_cast<UINT>(kStreamPaintMs), nullptr) != 0;
+        if (!paintTimerSet_) {
+            InvalidateRect(window_, nullptr, FALSE);
+        }
+    }
 }
 
 SCROLLBARINFO TMemo::BarAsDrawnNow() const {
@@ -560,14 +583,9 @@ void TMemo::PaintRow(HDC dc, const TRowSpan& row, std::u16string_view drawn, int
     // space-wide mark after the last row.
     const size_t from = std::clamp(model_.SelectionStart(), start + row.begin, start + row.end);
     const size_t to = std::clamp(model_.SelectionEnd(), start + row.begin, start + row.end);
-    const auto part = [&](size_t begin, size_t end) {
-        return std::wstring(drawn.begin() + static_cast<std::ptrdiff_t>(begin),
-                            drawn.begin() + static_cast<std::ptrdiff_t>(end));
-    };
-    const std::wstring whole = part(row.begin, row.end);
+    const auto part = [&](size_t begin, size_t end) { return drawn.substr(begin, end - begin); };
     const int height = measure_.RowHeight();
-    ExtTextOutW(dc, area.left, y, 0, nullptr, whole.c_str(), static_cast<UINT>(whole.size()),
-                nullptr);
+    measure_.Draw(dc, area.left, y, 0, nullptr, part(row.begin, row.end));
     const bool endSelected = row.last && model_.SelectionStart() <= start + row.end &&
                              model_.SelectionEnd() > start + row.end;
     if (from == to && !endSelected) {
@@ -579,10 +597,8 @@ void TMemo::PaintRow(HDC dc, const TRowSpan& row, std::u16string_view drawn, int
     const COLORREF oldBack = SetBkColor(dc, GetSysColor(COLOR_HIGHLIGHT));
     const int oldMode = SetBkMode(dc, OPAQUE);
     if (from < to) {
-        const std::wstring selected = part(from - start, to - start);
         RECT box{left, y, right, y + height};
-        ExtTextOutW(dc, left, y, ETO_OPAQUE, &box, selected.c_str(),
-                    static_cast<UINT>(selected.size()), nullptr);
+        measure_.Draw(dc, left, y, ETO_OPAQUE, &box, part(from - start, to - start));
     }
     if (endSelected) {
         SIZE space{};
@@ -596,6 +612,7 @@ void TMemo::PaintRow(HDC dc, const TRowSpan& row, std::u16string_view drawn, int
 }
 
 void TMemo::Paint() {
+    paintedAt_ = GetTickCount64();
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window_, &paint);
     // The window chooses the colours, as it would for an EDIT.
@@ -700,6 +717,12 @@ std::optional<LRESULT> TMemo::OnUpdateMessage(UINT message, WPARAM wParam) {
     }
     if (wParam == kIdleTimer) {
         MeasureAtIdle();
+        return 0;
+    }
+    if (wParam == kPaintTimer) {
+        KillTimer(window_, kPaintTimer);
+        paintTimerSet_ = false;
+        InvalidateRect(window_, nullptr, FALSE);
         return 0;
     }
     if (wParam == kBarTimer) {

@@ -32,7 +32,7 @@ class TMemoAccessible;
 class TMemoAutomation;
 struct IRawElementProviderSimple;
 
-class TMemo final : public IMemoView {
+class TMemo final : public IMemoView, private ITranscriptView {
 public:
     // The window class to create the view with; registered at the first call.
     static const wchar_t* WindowClass();
@@ -44,9 +44,9 @@ public:
     TMemo& operator=(const TMemo&) = delete;
 
     void LinesAdd(std::string_view line);
-    // A line of a reply, added before its answer is written: the serial component writes on a
-    // thread of its own, so the rows are measured and the view drawn a little later, once the
-    // request is on the line, rather than in its way.
+    // A line of a reply, added before its answer is written: the model holds it until
+    // ReplyHandled, so that the rows are measured and the view drawn once the request is on the
+    // line rather than in its way.
     void LinesAddBeforeRequest(std::string_view line);
     // The reply's handler has returned: its lines are laid out a little later.
     void ReplyHandled();
@@ -97,13 +97,16 @@ private:
     void OnDoubleClick(POINT at);
     void Paint();
     void PaintRow(HDC dc, const TRowSpan& row, std::u16string_view drawn, int y);
+    void LinesAdded(TRange added, TAddedWhen when) override;
     void ScheduleRangeUpdate();
     void ScheduleRangeUpdateAfterRequest();
-    bool UpdatePending() const { return updatePosted_ || updateTimerSet_ || waitingForRequest_; }
+    bool UpdatePending() const { return updatePosted_ || updateTimerSet_ || model_.HoldsLines(); }
     void UpdateScrollRange();
     void MeasureAtIdle();
     // Sets the bar's range from the rows and the top row, at most the lowest.
     void SetRange(size_t top);
+    // Paints now, or, if the rows were painted a moment ago, a little later.
+    void PaintSoon();
     void RedrawBar();
     // The bar as last drawn: its box, thumb and states.
     SCROLLBARINFO BarAsDrawnNow() const;
@@ -132,8 +135,9 @@ private:
     size_t rowsInView_ = 1;
     bool updatePosted_ = false;
     bool updateTimerSet_ = false;
-    bool waitingForRequest_ = false;  // lines of a reply whose handler has not returned yet
     bool barTimerSet_ = false;
+    bool paintTimerSet_ = false;
+    ULONGLONG paintedAt_ = 0;  // when the rows were last painted
     SCROLLBARINFO barDrawn_{};
     bool dragging_ = false;
     TTripleClick tripleClick_;

@@ -19,8 +19,9 @@ using form::TButton;
 
 class NoWindow : public testing::Test, protected form::ITranscriptLines {
 protected:
-    void LineAdded(std::string_view line) override {
-        heard.push_back((core.AnsweringReply() ? "answering: " : "") + std::string(line));
+    void LineAdded(std::string_view line, bool replyLine) override {
+        EXPECT_EQ(replyLine, core.AnsweringReply()) << line;
+        heard.push_back((replyLine ? "answering: " : "") + std::string(line));
     }
     void ReplyHandled() override { heard.push_back("handled"); }
     void Receive(const Bytes& chunk) {
