@@ -122,25 +122,9 @@ void NotMeasured(const std::string& figure, const std::string& why, const Target
     AddRow(figure, "FAIL: not measured, " + why, target.Text());
 }
 
-// Waits as WaitFor does, but looks only every 100 ms: a check every few milliseconds woke the
-// window's thread twenty times a block, and its cost counted as the window's.
-template <typename Condition>
-bool WaitQuietlyFor(Condition condition, int timeoutMs) {
-    QEventLoop loop;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (condition() || clock.elapsed() > timeoutMs) {
-            loop.quit();
-        }
-    });
-    check.start(100);
-    if (!condition()) {
-        loop.exec();
-    }
-    return condition();
-}
+// A check every few milliseconds woke the window's thread twenty times a block, and its cost
+// counted as the window's: the download's end is looked for every 100 ms.
+constexpr int kQuietCheckMs = 100;
 
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) {
@@ -204,7 +188,7 @@ public:
         t.start();
         form->BitBtn4->click();
         const auto over = [&] { return form->Core().Exchange().LinkState == com::Idle; };
-        if (!WaitQuietlyFor(over, timeoutMs)) {
+        if (!WaitFor(over, timeoutMs, kQuietCheckMs)) {
             why = "the download did not end within " + std::to_string(timeoutMs / 1000) + " s";
             return std::nullopt;
         }

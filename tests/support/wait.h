@@ -6,8 +6,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+// `checkEveryMs` is how often the condition is looked at.
 template <typename Condition>
-bool WaitFor(Condition condition, int timeoutMs = 5000) {
+bool WaitFor(Condition condition, int timeoutMs = 5000, int checkEveryMs = 2) {
     if (condition()) {
         return true;
     }
@@ -20,7 +21,7 @@ bool WaitFor(Condition condition, int timeoutMs = 5000) {
             loop.quit();
         }
     });
-    check.start(2);
+    check.start(checkEveryMs);
     loop.exec();
     return condition();
 }
