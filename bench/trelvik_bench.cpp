@@ -122,9 +122,23 @@ void NotMeasured(const std::string& figure, const std::string& why, const Target
     AddRow(figure, "FAIL: not measured, " + why, target.Text());
 }
 
-// A check every few milliseconds woke the window's thread twenty times a block, and its cost
-// counted as the window's: the download's end is looked for every 100 ms.
-constexpr int kQuietCheckMs = 100;
+// The exchange tells the benchmark when a download is over. A check every few milliseconds woke
+// the window's thread twenty times a block, and one every 100 ms still twice a second, each
+// counted as the window's own cost: the wait sleeps until told.
+class TToldWhenOver : public com::IExchangeEvents {
+public:
+    explicit TToldWhenOver(QEventLoop& loop) : loop_(loop) {}
+    void DownloadEnded(com::TDownloadEnd) override { Over(); }
+    void NoAnswer() override { Over(); }
+    bool told = false;
+
+private:
+    void Over() {
+        told = true;
+        loop_.quit();
+    }
+    QEventLoop& loop_;
+};
 
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) {
@@ -186,9 +200,17 @@ public:
         handlerMs.clear();
         QElapsedTimer t;
         t.start();
+        QEventLoop loop;
+        TToldWhenOver over(loop);
+        com::TExchange& exchange = form->Core().Exchange();
+        exchange.SetEvents(&over);
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         form->BitBtn4->click();
-        const auto over = [&] { return form->Core().Exchange().LinkState == com::Idle; };
-        if (!WaitFor(over, timeoutMs, kQuietCheckMs)) {
+        if (!over.told) {
+            loop.exec();
+        }
+        exchange.SetEvents(nullptr);
+        if (!over.told) {
             why = "the download did not end within " + std::to_string(timeoutMs / 1000) + " s";
             return std::nullopt;
         }

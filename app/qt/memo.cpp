@@ -15,6 +15,7 @@
 
 #include "app/qt/memo_accessible.h"
 #include "app/qt/settled_scroll_bar.h"
+#include "transcript/paint_pace.h"
 #include "transcript/scrolling.h"
 #include "transcript/wrap.h"
 
@@ -29,11 +30,6 @@ constexpr size_t kLargestRemovalReported = 1 << 20;
 // after the write kept the kernel's pty worker, woken onto the same core, from passing the
 // request on for up to a millisecond. A block comes at most every 50 ms.
 constexpr int kAfterRequestMs = 10;
-// As lines stream in, the rows are painted at most this often (about seven times a second), at
-// a range update, which comes well clear of the next reply; the last update is painted this much
-// later at the latest. At the line's 38,400 baud a block comes every half second and each one is
-// painted; at full speed one in three.
-constexpr qint64 kStreamPaintMs = 150;
 // Lines out of view are measured once no line has come for this long, so many at a time.
 constexpr int kIdleMs = 500;
 constexpr size_t kIdleLines = 4000;
@@ -64,7 +60,7 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     idle_.setSingleShot(true);
     connect(&idle_, &QTimer::timeout, this, [this] { MeasureAtIdle(); });
     latePaint_.setSingleShot(true);
-    connect(&latePaint_, &QTimer::timeout, viewport(), [this] { viewport()->update(); });
+    connect(&latePaint_, &QTimer::timeout, viewport(), [this] { PaintRowsAndBar(); });
     Relayout();
 }
 
@@ -218,13 +214,21 @@ void TMemo::UpdateScrollRange() {
     PaintSoon();
 }
 
+// A range update comes well clear of the next reply: the rows are painted then, or at the pace's
+// next paint.
 void TMemo::PaintSoon() {
-    if (!painted_.isValid() || painted_.elapsed() >= kStreamPaintMs) {
+    if (!painted_.isValid() || StreamPaintDue(painted_.elapsed())) {
         latePaint_.stop();
-        viewport()->update();
+        PaintRowsAndBar();
     } else if (!latePaint_.isActive()) {
         latePaint_.start(static_cast<int>(kStreamPaintMs));
     }
+}
+
+// The bar is drawn along with the rows it stands for, in the same paint.
+void TMemo::PaintRowsAndBar() {
+    bar_->ShowSettled();
+    viewport()->update();
 }
 
 // A range update chooses when to paint; any other scroll is painted at once.
@@ -249,7 +253,7 @@ void TMemo::MeasureAtIdle() {
     if (more) {
         idle_.start(0);
     }
-    viewport()->update();
+    PaintRowsAndBar();
 }
 
 size_t TMemo::PositionAt(QPointF point) const {

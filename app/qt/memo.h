@@ -111,6 +111,7 @@ private:
     void UpdateScrollRange();
     // Paints now, or, if the rows were painted a moment ago, a little later.
     void PaintSoon();
+    void PaintRowsAndBar();
     void MeasureAtIdle();
     bool MoveSelection(QKeyEvent* event);
     bool Scroll(QKeyEvent* event);

@@ -22,6 +22,9 @@ void TSettledScrollBar::Settle(int maximum, int pageStep, int value) {
     setPageStep(pageStep);
     setValue(value);
     settling_ = false;
+}
+
+void TSettledScrollBar::ShowSettled() {
     if (!everDrawn_ || LookNow() != drawn_) {
         update();
     }

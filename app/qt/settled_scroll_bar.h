@@ -10,9 +10,11 @@ class TSettledScrollBar : public QScrollBar {
 public:
     explicit TSettledScrollBar(QWidget* parent = nullptr) : QScrollBar(Qt::Vertical, parent) {}
 
-    // Sets the range from 0, the page and the value together, and asks for a repaint only if the
-    // bar then looks different from the bar last drawn.
+    // Sets the range from 0, the page and the value together, without drawing anything yet.
     void Settle(int maximum, int pageStep, int value);
+    // Asks for a repaint if the bar now looks different from the bar last drawn: the transcript
+    // calls it as it paints its rows, so that the two are drawn together.
+    void ShowSettled();
 
 protected:
     void sliderChange(SliderChange change) override;

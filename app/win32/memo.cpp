@@ -6,6 +6,7 @@
 #include "app/win32/memo_accessible.h"
 #include "app/win32/memo_automation.h"
 #include "app/win32/uia_core.h"
+#include "transcript/paint_pace.h"
 #include "transcript/scrolling.h"
 #include "transcript/wrap.h"
 
@@ -24,11 +25,9 @@ constexpr UINT kBarRedrawMs = 100;
 // back by up to a millisecond. A block comes at most every 50 ms.
 constexpr UINT_PTR kRangeTimer = 2;
 constexpr UINT kAfterRequestMs = USER_TIMER_MINIMUM;
-// As lines stream in, the rows are painted at most this often, at a range update, which comes
-// well clear of the next reply; the last update is painted this much later at the latest. Under
-// Wine a paint cost more than the rest of a block. At 38,400 baud each block is painted.
+// The rows are painted at the pace of transcript/paint_pace.h: under Wine a paint cost more than
+// the rest of a block.
 constexpr UINT_PTR kPaintTimer = 4;
-constexpr ULONGLONG kStreamPaintMs = 150;
 // Lines out of view are measured once no line has come for this long, so many at a time.
 constexpr UINT_PTR kIdleTimer = 3;
 constexpr UINT kIdleMs = 500;
@@ -331,7 +330,7 @@ void TMemo::SetRange(size_t top) {
 }
 
 void TMemo::PaintSoon() {
-    if (GetTickCount64() - paintedAt_ >= kStreamPaintMs) {
+    if (StreamPaintDue(static_cast<int64_t>(GetTickCount64() - paintedAt_))) {
         if (paintTimerSet_) {
             KillTimer(window_, kPaintTimer);
             paintTimerSet_ = false;
