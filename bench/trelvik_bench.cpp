@@ -122,6 +122,9 @@ void NotMeasured(const std::string& figure, const std::string& why, const Target
     AddRow(figure, "FAIL: not measured, " + why, target.Text());
 }
 
+// How often a wait outside a download looks at the window.
+constexpr int kRestingCheckMs = 100;
+
 // The exchange tells the benchmark when a download is over. A check every few milliseconds woke
 // the window's thread twenty times a block, and one every 100 ms still twice a second, each
 // counted as the window's own cost: the wait sleeps until told.
@@ -410,6 +413,10 @@ void GrowTranscript(Bench& bench, size_t bytes, TRecordShape shape = TRecordShap
             QCoreApplication::processEvents();
         }
     }
+    // A download of 20,000 blocks leaves a window whose rows were measured along the way, at
+    // idle between blocks: the next download does not start while this window still catches up.
+    const TTranscript& t = bench.form->Memo1->Transcript();
+    WaitFor([&] { return t.RowsMeasured(); }, 120000, kRestingCheckMs);
     Pump(200);
 }
 

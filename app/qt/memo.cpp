@@ -82,7 +82,7 @@ void TMemo::LinesAddBeforeRequest(std::string_view line) {
 }
 
 // No row is measured here: that waits for the range update or the paint. A screen reader is
-// told of the addition then too.
+// told of the addition with the paint that shows it.
 void TMemo::LinesAdded(TRange added, TAddedWhen when) {
     if (ScreenReaderListening()) {
         untold_.push_back(added);
@@ -190,7 +190,6 @@ void TMemo::ScheduleRangeUpdateAfterRequest() {
 void TMemo::UpdateScrollRange() {
     rangeUpdatePosted_ = false;
     afterRequest_.stop();
-    TellAdditions();
     QScrollBar* bar = verticalScrollBar();
     const size_t top = TopRow();
     const bool atBottom = AtEnd(top, static_cast<size_t>(bar->maximum()));
@@ -225,8 +224,11 @@ void TMemo::PaintSoon() {
     }
 }
 
-// The bar is drawn along with the rows it stands for, in the same paint.
+// The bar is drawn along with the rows it stands for, in the same paint, and a screen reader is
+// told then of the additions it shows. Told a few at a time, at the pace of the paints, each
+// event after the first costs a fifth: the accessibility bridge's code is still warm.
 void TMemo::PaintRowsAndBar() {
+    TellAdditions();
     bar_->ShowSettled();
     viewport()->update();
 }
