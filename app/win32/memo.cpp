@@ -285,6 +285,10 @@ void TMemo::UpdateScrollRange() {
     if (!model_.RowsMeasured()) {
         SetTimer(window_, kIdleTimer, kIdleMs, nullptr);
     }
+}
+
+// A screen reader hears of the added text with the paint that shows it.
+void TMemo::TellReadersOfAdditions() {
     if ((accessible_ || automation_) && toldLength_ != model_.Length()) {
         toldLength_ = model_.Length();
         if (accessible_) {
@@ -335,14 +339,19 @@ void TMemo::PaintSoon() {
             KillTimer(window_, kPaintTimer);
             paintTimerSet_ = false;
         }
-        InvalidateRect(window_, nullptr, FALSE);
+        PaintAdditions();
     } else if (!paintTimerSet_) {
         paintTimerSet_ =
             SetTimer(window_, kPaintTimer, static_cast<UINT>(kStreamPaintMs), nullptr) != 0;
         if (!paintTimerSet_) {
-            InvalidateRect(window_, nullptr, FALSE);
+            PaintAdditions();
         }
     }
+}
+
+void TMemo::PaintAdditions() {
+    InvalidateRect(window_, nullptr, FALSE);
+    TellReadersOfAdditions();
 }
 
 SCROLLBARINFO TMemo::BarAsDrawnNow() const {
@@ -721,7 +730,7 @@ std::optional<LRESULT> TMemo::OnUpdateMessage(UINT message, WPARAM wParam) {
     if (wParam == kPaintTimer) {
         KillTimer(window_, kPaintTimer);
         paintTimerSet_ = false;
-        InvalidateRect(window_, nullptr, FALSE);
+        PaintAdditions();
         return 0;
     }
     if (wParam == kBarTimer) {

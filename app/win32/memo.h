@@ -107,6 +107,8 @@ private:
     void SetRange(size_t top);
     // Paints now, or, if the rows were painted a moment ago, a little later.
     void PaintSoon();
+    void PaintAdditions();
+    void TellReadersOfAdditions();
     void RedrawBar();
     // The bar as last drawn: its box, thumb and states.
     SCROLLBARINFO BarAsDrawnNow() const;
