@@ -3,10 +3,11 @@
 // keeps the bytes, the rows and the selection. The box measures runs of text in its font, draws
 // the rows in view, forwards the mouse and the keys, and shows itself to screen readers as a
 // read-only text (app/qt/memo_accessible.h). Adding lays nothing out and tells no screen reader:
-// once the model tells the box of an addition, the addition is told and the rows in view
-// measured when the event loop is next idle (10 ms after the model lets a reply's lines go, once
-// its request is out), or at paint. The other lines count one row each on the scroll bar until
-// no line has come for half a second; then they are measured a few thousand at a time.
+// once the model tells the box of an addition, the rows in view are measured when the event loop
+// is next idle (10 ms after the model lets a reply's lines go, once its request is out), and the
+// addition is told with the paint that shows it, at the pace of transcript/paint_pace.h. The
+// other lines count one row each on the scroll bar until no line has come for half a second;
+// then they are measured a few thousand at a time.
 
 #include <QAbstractScrollArea>
 #include <QAccessibleEvent>
