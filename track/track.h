@@ -4,7 +4,8 @@
 // record text line by line as a capture file holds it and writes as it reads, so memory stays
 // the same however long the track. Checksums are verified; a line that is not a good sentence
 // is counted by kind and skipped, never guessed at. Positions keep every digit of the sentence:
-// the arithmetic is exact decimal, with no binary floating point anywhere.
+// the arithmetic is exact decimal, with no binary floating point in what is written. Only the
+// track's figures (distance, speeds, elevation gain; track_figures.h) are doubles.
 
 #include "track/csv_writer.h"
 #include "track/geojson_writer.h"
@@ -14,5 +15,6 @@
 #include "track/text_output.h"
 #include "track/track_builder.h"
 #include "track/track_fan_out.h"
+#include "track/track_figures.h"
 #include "track/track_point.h"
 #include "track/track_summary.h"

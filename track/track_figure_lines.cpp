@@ -34,16 +34,15 @@ std::string LocalText(TDate date, TTimeOfDay time) {
     return text;
 }
 
-std::string MomentText(const std::optional<TDate>& date, const std::optional<TTimeOfDay>& time) {
-    if (!time) {
+std::string MomentText(const std::optional<TUtcTimestamp>& moment) {
+    if (!moment) {
         return "none";
     }
+    const TDate* date = &moment->date;
+    const TTimeOfDay* time = &moment->time;
     char clock[16];
     std::snprintf(clock, sizeof clock, "%02d:%02d:%02d", time->seconds / 3600,
                   time->seconds / 60 % 60, time->seconds % 60);
-    if (!date) {
-        return std::string(clock) + " UTC (no date)";
-    }
     char day[16];
     std::snprintf(day, sizeof day, "%04d-%02d-%02d", date->year, date->month, date->day);
     const std::string local = LocalText(*date, *time);
@@ -78,19 +77,18 @@ std::vector<std::string> FigureLines(const TTrackFigures& f) {
     std::vector<std::string> lines;
     lines.push_back("Points: " + std::to_string(f.points));
     lines.push_back("Segments: " + std::to_string(f.segments));
-    lines.push_back("First point: " + MomentText(f.firstDate, f.firstTime));
-    lines.push_back("Last point: " + MomentText(f.lastDate, f.lastTime));
-    lines.push_back("Duration: " + DurationText(f.durationSeconds));
-    lines.push_back("Distance: " + DistanceText(f.distanceMetres));
-    lines.push_back("Moving time: " + DurationText(f.movingSeconds));
-    lines.push_back("Top speed: " + (f.topSpeedMetresPerSecond
-                                         ? Printed("%.1f km/h", *f.topSpeedMetresPerSecond * 3.6)
+    lines.push_back("First point: " + MomentText(f.first_time));
+    lines.push_back("Last point: " + MomentText(f.last_time));
+    lines.push_back("Duration: " + DurationText(f.duration_s));
+    lines.push_back("Distance: " + DistanceText(f.distance_m));
+    lines.push_back("Moving time: " + DurationText(f.moving_time_s));
+    lines.push_back("Top speed: " + (f.points > 0 ? Printed("%.1f km/h", f.max_speed_mps * 3.6)
                                          : std::string("none")));
     const auto elevation = [](const std::optional<double>& metres) {
         return metres ? Printed("%.1f m", *metres) : std::string("none");
     };
-    lines.push_back("Lowest elevation: " + elevation(f.lowestElevationMetres));
-    lines.push_back("Highest elevation: " + elevation(f.highestElevationMetres));
+    lines.push_back("Lowest elevation: " + elevation(f.min_elevation_m));
+    lines.push_back("Highest elevation: " + elevation(f.max_elevation_m));
     return lines;
 }
 

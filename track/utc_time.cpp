@@ -95,6 +95,12 @@ std::optional<TTimeOfDay> ParseNmeaTime(std::string_view field) {
     return time;
 }
 
+double SecondsBetween(const TUtcTimestamp& from, const TUtcTimestamp& to) {
+    const int64_t days = DaysFromCivil(to.date) - DaysFromCivil(from.date);
+    const int64_t seconds = days * 86400 + to.time.seconds - from.time.seconds;
+    return static_cast<double>(seconds) + (to.time.nanoseconds - from.time.nanoseconds) / 1e9;
+}
+
 TDate AddDays(TDate date, int days) {
     return CivilFromDays(DaysFromCivil(date) + days);
 }

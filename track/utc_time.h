@@ -27,6 +27,19 @@ struct TTimeOfDay {
     }
 };
 
+// A moment: a date and a time of day in UTC.
+struct TUtcTimestamp {
+    TDate date;
+    TTimeOfDay time;
+    bool operator==(const TUtcTimestamp& other) const {
+        return date == other.date && time == other.time;
+    }
+};
+
+// Seconds from `from` to `to`, negative when `to` is earlier; a leap second counts as the
+// second after 23:59:59.
+double SecondsBetween(const TUtcTimestamp& from, const TUtcTimestamp& to);
+
 // "ddmmyy"; two-digit years 80-99 are 1980-1999, the rest 2000-2079 (GPS began in 1980).
 std::optional<TDate> ParseNmeaDate(std::string_view field);
 // "hhmmss" or "hhmmss.s…".

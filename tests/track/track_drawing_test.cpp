@@ -317,9 +317,9 @@ TEST(LiveTrack, GrowsBlockByBlockAndBeginsAnew) {
     EXPECT_EQ(live.RecordText(), kTwoFixes);
     EXPECT_EQ(live.Figures().points, 2u);
     EXPECT_EQ(live.Drawing().PointCount(), 2u);
-    EXPECT_NEAR(live.Figures().distanceMetres, 100.08, 0.2);
-    EXPECT_EQ(live.Figures().lowestElevationMetres, 400.0);
-    EXPECT_EQ(live.Figures().highestElevationMetres, 410.5);
+    EXPECT_NEAR(live.Figures().distance_m, 100.08, 0.2);
+    EXPECT_EQ(live.Figures().min_elevation_m, 400.0);
+    EXPECT_EQ(live.Figures().max_elevation_m, 410.5);
     const uint64_t version = live.Version();
     live.Feed(kTwoFixes);
     EXPECT_EQ(live.Version(), version) << "an ended track takes nothing more";
