@@ -70,14 +70,15 @@ void TTrackDrawing::Clear() {
     *this = TTrackDrawing{};
 }
 
-// The bounds, widened to the narrowest frame, and while the track grows by half again, so
-// that it may go on a while before the frame has to change.
+// The bounds, widened to the narrowest frame, and while the track grows to twice their size,
+// so that it may go on a while before the frame has to change.
 TTrackDrawing::TFrame TTrackDrawing::FrameFor(bool roomToSpare) const {
     const double middleLatitude = (bounds_.south + bounds_.north) / 2;
     const double middleLongitude = (bounds_.west + bounds_.east) / 2;
     const double cosine = std::max(std::cos(middleLatitude * 3.14159265358979323846 / 180), 0.01);
-    const double least = kMinimumSpanMetres / kMetresPerDegree;
-    const double grow = roomToSpare ? 1.5 : 1.0;
+    const double least =
+        (roomToSpare ? kMinimumGrowingSpanMetres : kMinimumSpanMetres) / kMetresPerDegree;
+    const double grow = roomToSpare ? kGrowingRoom : 1.0;
     const double latitudeSpan = std::max(bounds_.north - bounds_.south, least) * grow;
     const double longitudeSpan = std::max(bounds_.east - bounds_.west, least / cosine) * grow;
     return {middleLatitude - latitudeSpan / 2, middleLatitude + latitudeSpan / 2,

@@ -44,6 +44,10 @@ class TTrackDrawing : public ITrackSink {
 public:
     // The narrowest frame, so that a track standing still still has a scale.
     static constexpr double kMinimumSpanMetres = 20.0;
+    // While the track grows: the narrowest frame, and how much wider than the track it is, so
+    // that the frame changes only every time the track doubles.
+    static constexpr double kMinimumGrowingSpanMetres = 500.0;
+    static constexpr double kGrowingRoom = 2.0;
 
     // ITrackSink; Finish marks the track whole, so the next layout fits it tightly.
     void BeginSegment() override;

@@ -16,7 +16,7 @@
 class TForm1;
 class TTrackWindow;
 
-class TTrackControls : private com::IExchangeEvents {
+class TTrackControls : public com::IExchangeEvents {
 public:
     explicit TTrackControls(TForm1& form);
     ~TTrackControls() override;
@@ -40,11 +40,12 @@ public:
     QAction* ShowAction() const { return show_; }
     QAction* SaveAction() const { return save_; }
 
-private:
-    // IExchangeEvents
+    // IExchangeEvents, as the exchange raises them (and the benchmark).
     void DownloadBegan() override;
     void BlockCame(std::string_view recordText, size_t recordBytes) override;
     void DownloadEnded(com::TDownloadEnd why) override;
+
+private:
 
     void Changed(bool now);
     std::string SourceName() const;

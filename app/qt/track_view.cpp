@@ -1,7 +1,7 @@
 #include "app/qt/track_view.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QPaintEvent>
 #include <vector>
 
 namespace {
@@ -28,7 +28,9 @@ TTrackView::TTrackView(track::TTrackDrawing& drawing, QWidget* parent)
 void TTrackView::DrawAdded() {
     const auto& lines = drawing_.Lines();
     if (lines_.size() != size() || generation_ != drawing_.Generation()) {
-        lines_ = QImage(size(), QImage::Format_RGB32);
+        if (lines_.size() != size()) {
+            lines_ = QImage(size(), QImage::Format_RGB32);
+        }
         lines_.fill(Qt::white);
         generation_ = drawing_.Generation();
         nextLine_ = nextPoint_ = 0;
@@ -49,7 +51,6 @@ void TTrackView::DrawAdded() {
                 points.push_back(At(line[i]));
             }
             painter.drawPolyline(points.data(), static_cast<int>(points.size()));
-            segmentsDrawn_ += points.size() - 1;
         }
         if (nextLine_ + 1 == lines.size()) {
             nextPoint_ = line.size();
@@ -58,11 +59,43 @@ void TTrackView::DrawAdded() {
     }
 }
 
-void TTrackView::paintEvent(QPaintEvent*) {
+// Around a mark or a line's points: the pen's width and the marks' size.
+constexpr int kMarkReach = 9;
+
+void TTrackView::TrackGrew() {
+    drawing_.Layout(width(), height(), kMargin);
+    if (lines_.size() != size() || generation_ != drawing_.Generation()) {
+        update();
+        return;
+    }
+    QRect changed;
+    const auto add = [&](const track::TPixel& p) {
+        changed |= QRect(p.x - kMarkReach, p.y - kMarkReach, 2 * kMarkReach + 1, 2 * kMarkReach + 1);
+    };
+    const auto& lines = drawing_.Lines();
+    for (size_t l = nextLine_; l < lines.size(); ++l) {
+        const size_t from = l == nextLine_ && nextPoint_ > 0 ? nextPoint_ - 1 : 0;
+        for (size_t i = from; i < lines[l].size(); ++i) {
+            add(lines[l][i]);
+        }
+    }
+    if (endShown_) {
+        add(*endShown_);
+    }
+    if (const auto end = drawing_.EndMark()) {
+        add(*end);
+    }
+    if (!changed.isEmpty()) {
+        update(changed);
+    }
+}
+
+void TTrackView::paintEvent(QPaintEvent* event) {
     drawing_.Layout(width(), height(), kMargin);
     DrawAdded();
     QPainter painter(this);
-    painter.drawImage(0, 0, lines_);
+    painter.setClipRegion(event->region());
+    painter.drawImage(event->rect().topLeft(), lines_, event->rect());
     painter.setRenderHint(QPainter::Antialiasing);
     if (const auto start = drawing_.StartMark()) {
         painter.setPen(QPen(Qt::white, 1.5));
@@ -74,17 +107,24 @@ void TTrackView::paintEvent(QPaintEvent*) {
         painter.setBrush(kEnd);
         painter.drawRect(end->x - 5, end->y - 5, 10, 10);
     }
-    painter.setPen(QPen(Qt::black, 1));
+    endShown_ = drawing_.EndMark();
+    // The text only where it is to be painted again: its layout costs more than the rest.
     const QFontMetrics metrics = fontMetrics();
-    painter.drawText(width() - kMargin - metrics.horizontalAdvance('N'), kMargin + metrics.ascent(),
-                     QStringLiteral("N"));
-    if (const auto bar = drawing_.ScaleBar(width() / 3)) {
-        const int x = kMargin, y = height() - kMargin / 2 - 2;
+    const QRect north(width() - kMargin - metrics.horizontalAdvance('N'), kMargin,
+                      metrics.horizontalAdvance('N'), metrics.height());
+    if (event->rect().intersects(north)) {
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawText(north.left(), kMargin + metrics.ascent(), QStringLiteral("N"));
+    }
+    const auto bar = drawing_.ScaleBar(width() / 3);
+    const int barY = height() - kMargin / 2 - 2;
+    if (bar && event->rect().intersects(QRect(0, barY - metrics.height(), width(), height()))) {
+        const int x = kMargin;
         painter.setPen(QPen(Qt::black, 2));
-        painter.drawLine(x, y, x + bar->pixels, y);
-        painter.drawLine(x, y - 4, x, y);
-        painter.drawLine(x + bar->pixels, y - 4, x + bar->pixels, y);
-        painter.drawText(x + bar->pixels + 6, y + metrics.ascent() / 2 - 1,
+        painter.drawLine(x, barY, x + bar->pixels, barY);
+        painter.drawLine(x, barY - 4, x, barY);
+        painter.drawLine(x + bar->pixels, barY - 4, x + bar->pixels, barY);
+        painter.drawText(x + bar->pixels + 6, barY + metrics.ascent() / 2 - 1,
                          QString::fromStdString(bar->label));
     }
 }

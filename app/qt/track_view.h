@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "track/track_drawing.h"
 
@@ -14,8 +15,8 @@ class TTrackView : public QWidget {
 public:
     explicit TTrackView(track::TTrackDrawing& drawing, QWidget* parent = nullptr);
     static constexpr int kMargin = 16;
-    // Lines drawn into the kept image since it was last drawn anew, for the benchmark.
-    size_t SegmentsDrawn() const { return segmentsDrawn_; }
+    // The track grew: only what changed is painted again, unless it was laid out anew.
+    void TrackGrew();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -27,5 +28,5 @@ private:
     QImage lines_;
     uint64_t generation_ = 0;
     size_t nextLine_ = 0, nextPoint_ = 0;  // the first point not yet drawn
-    size_t segmentsDrawn_ = 0;
+    std::optional<track::TPixel> endShown_;  // where the end mark was painted
 };

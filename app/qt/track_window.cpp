@@ -46,11 +46,13 @@ TTrackWindow::TTrackWindow(TTrackControls& controls, QWidget* parent)
     redraw_.setSingleShot(true);
     redraw_.setInterval(kRedrawInterval);
     connect(&redraw_, &QTimer::timeout, this, [this] { Refresh(); });
+    figuresDue_.setSingleShot(true);
+    connect(&figuresDue_, &QTimer::timeout, this, [this] { Refresh(); });
 }
 
 void TTrackWindow::TrackChanged() {
     if (!redraw_.isActive() && isVisible()) {
-        redraw_.start();
+        redraw_.start(kRedrawInterval);
     }
 }
 
@@ -59,22 +61,32 @@ void TTrackWindow::Refresh() {
     const track::TLiveTrack& track = controls_.Track();
     const bool shown = track.HasPoints();
     status_->setText(QString::fromStdString(controls_.StatusText()));
-    QString figures;
-    if (shown) {
-        for (const std::string& line : track::FigureLines(track.Figures())) {
-            figures += QString::fromStdString(line) + '\n';
+    if (!track.Ended() && shown && figuresShown_.isValid() &&
+        figuresShown_.elapsed() < kFiguresInterval && figures_->isVisible()) {
+        // Growing: the figures wait for their turn, and come then even if no block does.
+        if (!figuresDue_.isActive()) {
+            figuresDue_.start(static_cast<int>(kFiguresInterval - figuresShown_.elapsed()));
         }
-        figures.chop(1);
-    }
-    figures_->setVisible(shown);
-    if (figures_->toPlainText() != figures) {
-        figures_->setPlainText(figures);
+    } else {
+        QString figures;
+        if (shown) {
+            for (const std::string& line : track::FigureLines(track.Figures())) {
+                figures += QString::fromStdString(line) + '\n';
+            }
+            figures.chop(1);
+        }
+        figures_->setVisible(shown);
+        if (figures_->toPlainText() != figures) {
+            figures_->setPlainText(figures);
+        }
+        figuresShown_.start();
+        figuresDue_.stop();
     }
     open_->setEnabled(!controls_.DownloadRunning());
     save_->setEnabled(shown);
     showSaved_->setEnabled(controls_.LastSaved().has_value());
     if (track.Version() != shownVersion_) {
         shownVersion_ = track.Version();
-        view_->update();
+        view_->TrackGrew();
     }
 }

@@ -6,6 +6,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -19,12 +20,16 @@ class TTrackWindow : public QWidget {
 public:
     TTrackWindow(TTrackControls& controls, QWidget* parent);
 
-    // The track changed: drawn again soon, at most every kRedrawInterval while it grows.
+    // The track changed: drawn again soon, at most every kRedrawInterval while it grows (at
+    // the line's pace a block comes every half second: each is drawn as it comes).
     void TrackChanged();
     // Now, as after a download's end or an Open.
     void Refresh();
 
-    static constexpr int kRedrawInterval = 100;  // ms
+    static constexpr int kRedrawInterval = 250;  // ms
+    // While a download runs the figures are written anew at most this often: each time costs
+    // a text layout, and tells a screen reader all of them again.
+    static constexpr int kFiguresInterval = 5000;  // ms
 
     TTrackView* View() const { return view_; }
     QLabel* Status() const { return status_; }
@@ -42,5 +47,7 @@ private:
     QPushButton* save_;
     QPushButton* showSaved_;
     QTimer redraw_;
+    QTimer figuresDue_;
     uint64_t shownVersion_ = ~uint64_t{0};
+    QElapsedTimer figuresShown_;
 };

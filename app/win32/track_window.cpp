@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kOpenId = 1, kSaveId = 2, kShowSavedId = 3;
 constexpr UINT_PTR kRedrawTimer = 1;
+constexpr UINT_PTR kFiguresTimer = 2;
+constexpr int kMarkReach = 9;
 constexpr int kMargin = 16;
 constexpr int kGap = 8;
 constexpr COLORREF kLine = RGB(0x1f, 0x4e, 0xa8);
@@ -121,7 +123,7 @@ LRESULT TTrackWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ShowWindow(hwnd_, SW_HIDE);  // the track goes on growing; the window keeps nothing
             return 0;
         case WM_TIMER:
-            if (wParam == kRedrawTimer) {
+            if (wParam == kRedrawTimer || wParam == kFiguresTimer) {
                 Refresh();
             }
             return 0;
@@ -198,14 +200,28 @@ void TTrackWindow::Refresh() {
     track::TLiveTrack& track = controls_.Track();
     const bool shown = track.HasPoints();
     SetTextIfChanged(status_, WideFromUtf8(controls_.StatusText()));
-    std::wstring figures;
-    if (shown) {
-        for (const std::string& line : track::FigureLines(track.Figures())) {
-            figures += WideFromUtf8(line) + L"\r\n";
+    const ULONGLONG now = GetTickCount64();
+    if (!track.Ended() && shown && figuresShownAt_ != 0 && now - figuresShownAt_ < kFiguresMs &&
+        IsWindowVisible(figures_)) {
+        // Growing: the figures wait for their turn, and come then even if no block does.
+        if (!figuresDue_) {
+            figuresDue_ = true;
+            SetTimer(hwnd_, kFiguresTimer, static_cast<UINT>(kFiguresMs - (now - figuresShownAt_)),
+                     nullptr);
         }
-        figures.resize(figures.size() - 2);
+    } else {
+        std::wstring figures;
+        if (shown) {
+            for (const std::string& line : track::FigureLines(track.Figures())) {
+                figures += WideFromUtf8(line) + L"\r\n";
+            }
+            figures.resize(figures.size() - 2);
+        }
+        SetTextIfChanged(figures_, figures);
+        figuresShownAt_ = now;
+        figuresDue_ = false;
+        KillTimer(hwnd_, kFiguresTimer);
     }
-    SetTextIfChanged(figures_, figures);
     ShowWindow(label_, shown ? SW_SHOWNA : SW_HIDE);
     ShowWindow(figures_, shown ? SW_SHOWNA : SW_HIDE);
     EnableWindow(open_, !controls_.DownloadRunning());
@@ -213,7 +229,40 @@ void TTrackWindow::Refresh() {
     EnableWindow(showSaved_, controls_.LastSaved().has_value());
     if (track.Version() != shownVersion_) {
         shownVersion_ = track.Version();
+        InvalidateGrowth();
+    }
+}
+
+void TTrackWindow::InvalidateGrowth() {
+    RECT client{};
+    GetClientRect(view_, &client);
+    track::TTrackDrawing& drawing = controls_.Track().Drawing();
+    drawing.Layout(client.right, client.bottom, kMargin);
+    if (!linesDc_ || client.right != linesWidth_ || client.bottom != linesHeight_ ||
+        generation_ != drawing.Generation()) {
         InvalidateRect(view_, nullptr, FALSE);
+        return;
+    }
+    RECT changed{};
+    const auto add = [&](int x, int y) {
+        const RECT box{x - kMarkReach, y - kMarkReach, x + kMarkReach + 1, y + kMarkReach + 1};
+        UnionRect(&changed, &changed, &box);
+    };
+    const auto& lines = drawing.Lines();
+    for (size_t l = nextLine_; l < lines.size(); ++l) {
+        const size_t from = l == nextLine_ && nextPoint_ > 0 ? nextPoint_ - 1 : 0;
+        for (size_t i = from; i < lines[l].size(); ++i) {
+            add(lines[l][i].x, lines[l][i].y);
+        }
+    }
+    if (endShown_) {
+        add(endAt_.x, endAt_.y);
+    }
+    if (const auto end = drawing.EndMark()) {
+        add(end->x, end->y);
+    }
+    if (!IsRectEmpty(&changed)) {
+        InvalidateRect(view_, &changed, FALSE);
     }
 }
 
@@ -295,7 +344,9 @@ void TTrackWindow::PaintView(HDC dc) {
         Rectangle(frame, end->x - 5, end->y - 5, end->x + 6, end->y + 6);
         SelectObject(frame, old);
         DeleteObject(brush);
+        endAt_ = {end->x, end->y};
     }
+    endShown_ = drawing.EndMark().has_value();
     HGDIOBJ oldFont = SelectObject(frame, font_);
     SetBkMode(frame, TRANSPARENT);
     SetTextColor(frame, RGB(0, 0, 0));

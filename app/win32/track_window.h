@@ -24,7 +24,9 @@ public:
     // Now, as after a download's end or an Open.
     void Refresh();
 
-    static constexpr UINT kRedrawMs = 100;
+    static constexpr UINT kRedrawMs = 250;
+    // While a download runs the figures are written anew at most this often.
+    static constexpr ULONGLONG kFiguresMs = 5000;
 
     HWND Handle() const { return hwnd_; }
     HWND View() const { return view_; }
@@ -41,6 +43,8 @@ private:
     void Layout();
     void PaintView(HDC dc);
     void DrawAdded(int width, int height);
+    // Invalidates what the added points and the moved end mark cover, or all when laid out anew.
+    void InvalidateGrowth();
 
     TTrackControls& controls_;
     HWND hwnd_ = nullptr;
@@ -55,4 +59,8 @@ private:
     int linesWidth_ = 0, linesHeight_ = 0;
     uint64_t generation_ = 0;
     size_t nextLine_ = 0, nextPoint_ = 0;
+    bool endShown_ = false;
+    POINT endAt_{};
+    ULONGLONG figuresShownAt_ = 0;
+    bool figuresDue_ = false;
 };

@@ -196,8 +196,11 @@ TEST_F(TrackWindow, GrowsBlockByBlockWhetherOrNotShownOrSavedAndStartBeginsAnew)
     EXPECT_TRUE(WaitFor([&] { return Figures().startsWith("Points: 9\n"); })) << Figures().toStdString();
     EXPECT_EQ(Window()->Status()->text(), "Downloading: the track grows with every block.");
     EXPECT_FALSE(Window()->OpenButton()->isEnabled()) << "the download feeds the window";
+    // The picture grows with the next block; the figures follow at their own, slower pace.
+    const QImage before = Window()->View()->grab().toImage();
     Block(2, Fixes(10, 10));
-    EXPECT_TRUE(WaitFor([&] { return Figures().startsWith("Points: 19\n"); })) << Figures().toStdString();
+    EXPECT_EQ(form->Track().Track().Drawing().PointCount(), 19u);
+    EXPECT_TRUE(WaitFor([&] { return Window()->View()->grab().toImage() != before; }));
     EndDownload();
     EXPECT_TRUE(Figures().startsWith("Points: 20\nSegments: 1\n")) << Figures().toStdString();
     EXPECT_TRUE(Figures().contains("First point: 2027-01-04 12:00:00 UTC")) << Figures().toStdString();

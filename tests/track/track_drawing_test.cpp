@@ -219,10 +219,11 @@ TEST(TrackDrawing, GrowingTrackIsLaidOutIncrementallyAsAtOnce) {
         ASSERT_EQ(growing.Lines().size(), atOnce.Lines().size()) << block;
         ASSERT_EQ(growing.EndMark().has_value(), true);
     }
-    // The frame keeps room to spare: the track leaves it each time it is a quarter longer, so
-    // a track 40 times longer is laid out anew some 17 times rather than at each of 39 blocks.
+    // The frame keeps room to spare: the track leaves it each time it is half again as long,
+    // so a track 40 times longer is laid out anew some 9 times rather than at each of 39
+    // blocks.
     EXPECT_GE(laidOutAnew, 1);
-    EXPECT_LE(laidOutAnew, 17);
+    EXPECT_LE(laidOutAnew, 10);
 
     // Laid out anew, it is the picture of the same points laid out at once.
     TTrackDrawing atOnce;
