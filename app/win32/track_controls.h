@@ -15,7 +15,7 @@
 class TForm1;
 class TTrackWindow;
 
-class TTrackControls : private com::IExchangeEvents {
+class TTrackControls : public com::IExchangeEvents {
 public:
     explicit TTrackControls(TForm1& form);
     ~TTrackControls() override;
@@ -35,11 +35,12 @@ public:
     // Null until "Show Track".
     TTrackWindow* Window() const { return window_.get(); }
 
-private:
-    // IExchangeEvents
+    // IExchangeEvents, as the exchange raises them (and the tests).
     void DownloadBegan() override;
     void BlockCame(std::string_view recordText, size_t recordBytes) override;
     void DownloadEnded(com::TDownloadEnd why) override;
+
+private:
 
     void Changed(bool now);
     HWND Owner() const;
