@@ -36,6 +36,32 @@ std::string DefaultTrackFileName(const std::string& capturePath, TTrackFileType 
     return capturePath.substr(0, ExtensionStart(capturePath)) + InfoOf(type).extension;
 }
 
+std::optional<TTrackFileType> TypeOfName(const std::string& path) {
+    const size_t dot = ExtensionStart(path);
+    if (dot == std::string::npos) {
+        return std::nullopt;
+    }
+    std::string extension = path.substr(dot);
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    for (const TTrackFileTypeInfo& info : kTrackFileTypes) {
+        if (extension == info.extension) {
+            return info.type;
+        }
+    }
+    return std::nullopt;
+}
+
+std::pair<std::string, TTrackFileType> SaveTarget(const std::string& path, TTrackFileType picked) {
+    if (const auto named = TypeOfName(path)) {
+        return {path, *named};
+    }
+    return {WithTypeExtension(path, picked), picked};
+}
+
 std::string WithTypeExtension(const std::string& path, TTrackFileType type) {
     if (path.empty() || ExtensionStart(path) != std::string::npos) {
         return path;

@@ -3,7 +3,9 @@
 // name a save starts from: the capture's, with the type's extension.
 
 #include <array>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace track {
 
@@ -30,5 +32,12 @@ std::string DefaultTrackFileName(const std::string& capturePath, TTrackFileType 
 
 // The chosen name, with the type's extension added when it has none of its own.
 std::string WithTypeExtension(const std::string& path, TTrackFileType type);
+
+// The type whose extension the name ends in, in any case ("walk.KML"); none for another.
+std::optional<TTrackFileType> TypeOfName(const std::string& path);
+
+// What a save writes: the type the name's extension says, else the type picked in the dialog
+// with its extension added.
+std::pair<std::string, TTrackFileType> SaveTarget(const std::string& path, TTrackFileType picked);
 
 }  // namespace track

@@ -114,7 +114,7 @@ bool TTrackControls::SaveAs() {
     if (!answer) {
         return false;
     }
-    const std::string path = track::WithTypeExtension(answer->path, answer->type);
+    const auto [path, type] = track::SaveTarget(answer->path, answer->type);
     const std::string capture =
         QString::fromLocal8Bit(form_.Core().CaptureFileName.c_str()).toStdString();
     for (const std::string& kept : {capture, source_}) {
@@ -125,7 +125,7 @@ bool TTrackControls::SaveAs() {
         }
     }
     cli::TTrackTargets targets;
-    switch (answer->type) {
+    switch (type) {
         case track::TTrackFileType::Gpx:
             targets.gpx = path;
             break;

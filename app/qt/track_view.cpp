@@ -14,6 +14,13 @@ QPoint At(const track::TPixel& p) {
     return {p.x, p.y};
 }
 
+// Around a mark or a line's point: the pen's width and the marks' size.
+constexpr int kMarkReach = 9;
+
+QRect Around(QPoint p) {
+    return {p.x() - kMarkReach, p.y() - kMarkReach, 2 * kMarkReach + 1, 2 * kMarkReach + 1};
+}
+
 }  // namespace
 
 TTrackView::TTrackView(track::TTrackDrawing& drawing, QWidget* parent)
@@ -25,7 +32,7 @@ TTrackView::TTrackView(track::TTrackDrawing& drawing, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TTrackView::DrawAdded() {
+QRect TTrackView::DrawAdded() {
     const auto& lines = drawing_.Lines();
     if (lines_.size() != size() || generation_ != drawing_.Generation()) {
         if (lines_.size() != size()) {
@@ -39,16 +46,19 @@ void TTrackView::DrawAdded() {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(kLine, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     std::vector<QPoint> points;
+    QRect drawn;
     for (; nextLine_ < lines.size(); ++nextLine_, nextPoint_ = 0) {
         const auto& line = lines[nextLine_];
         // From the last point drawn, so the line goes on from where it ended.
         const size_t from = nextPoint_ > 0 ? nextPoint_ - 1 : 0;
         if (line.size() == 1 && nextPoint_ == 0) {
             painter.drawPoint(At(line[0]));
+            drawn |= Around(At(line[0]));
         } else if (line.size() > from + 1) {
             points.clear();
             for (size_t i = from; i < line.size(); ++i) {
                 points.push_back(At(line[i]));
+                drawn |= Around(points.back());
             }
             painter.drawPolyline(points.data(), static_cast<int>(points.size()));
         }
@@ -57,10 +67,8 @@ void TTrackView::DrawAdded() {
             break;
         }
     }
+    return drawn;
 }
-
-// Around a mark or a line's points: the pen's width and the marks' size.
-constexpr int kMarkReach = 9;
 
 void TTrackView::TrackGrew() {
     drawing_.Layout(width(), height(), kMargin);
@@ -69,9 +77,7 @@ void TTrackView::TrackGrew() {
         return;
     }
     QRect changed;
-    const auto add = [&](const track::TPixel& p) {
-        changed |= QRect(p.x - kMarkReach, p.y - kMarkReach, 2 * kMarkReach + 1, 2 * kMarkReach + 1);
-    };
+    const auto add = [&](const track::TPixel& p) { changed |= Around(At(p)); };
     const auto& lines = drawing_.Lines();
     for (size_t l = nextLine_; l < lines.size(); ++l) {
         const size_t from = l == nextLine_ && nextPoint_ > 0 ? nextPoint_ - 1 : 0;
@@ -92,7 +98,16 @@ void TTrackView::TrackGrew() {
 
 void TTrackView::paintEvent(QPaintEvent* event) {
     drawing_.Layout(width(), height(), kMargin);
-    DrawAdded();
+    // Points that came after this paint was asked for are drawn too: where they fall outside
+    // it, and where the end mark moved meanwhile, another paint follows.
+    QRect late = DrawAdded();
+    const auto end = drawing_.EndMark();
+    if (end && endShown_ && *end != *endShown_) {
+        late |= Around(At(*end)) | Around(At(*endShown_));
+    }
+    if (!late.isNull() && !event->rect().contains(late)) {
+        update(late);
+    }
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.drawImage(event->rect().topLeft(), lines_, event->rect());
@@ -102,12 +117,12 @@ void TTrackView::paintEvent(QPaintEvent* event) {
         painter.setBrush(kStart);
         painter.drawEllipse(At(*start), 6, 6);
     }
-    if (const auto end = drawing_.EndMark()) {
+    if (end) {
         painter.setPen(QPen(Qt::white, 1.5));
         painter.setBrush(kEnd);
         painter.drawRect(end->x - 5, end->y - 5, 10, 10);
     }
-    endShown_ = drawing_.EndMark();
+    endShown_ = end;
     // The text only where it is to be painted again: its layout costs more than the rest.
     const QFontMetrics metrics = fontMetrics();
     const QRect north(width() - kMargin - metrics.horizontalAdvance('N'), kMargin,

@@ -22,7 +22,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void DrawAdded();
+    // Draws the points not drawn yet into the kept image; where they are.
+    QRect DrawAdded();
 
     track::TTrackDrawing& drawing_;
     QImage lines_;

@@ -103,7 +103,7 @@ bool TTrackControls::SaveAs() {
     if (!answer) {
         return false;
     }
-    const std::string path = track::WithTypeExtension(answer->path, answer->type);
+    const auto [path, type] = track::SaveTarget(answer->path, answer->type);
     const std::string& capture = form_.Core().CaptureFileName;
     for (const std::string& kept : {capture, source_}) {
         if (!kept.empty() && (kept == path || cli::SameFile(kept, path))) {
@@ -113,7 +113,7 @@ bool TTrackControls::SaveAs() {
         }
     }
     cli::TTrackTargets targets;
-    switch (answer->type) {
+    switch (type) {
         case track::TTrackFileType::Gpx:
             targets.gpx = path;
             break;

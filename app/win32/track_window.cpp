@@ -159,7 +159,7 @@ LRESULT CALLBACK TTrackWindow::ViewProc(HWND hwnd, UINT message, WPARAM wParam, 
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(hwnd, &paint);
             if (self) {
-                self->PaintView(dc);
+                self->PaintView(dc, paint.rcPaint);
             }
             EndPaint(hwnd, &paint);
             return 0;
@@ -266,7 +266,7 @@ void TTrackWindow::InvalidateGrowth() {
     }
 }
 
-void TTrackWindow::DrawAdded(int width, int height) {
+RECT TTrackWindow::DrawAdded(int width, int height) {
     track::TTrackDrawing& drawing = controls_.Track().Drawing();
     if (!linesDc_ || width != linesWidth_ || height != linesHeight_ ||
         generation_ != drawing.Generation()) {
@@ -296,16 +296,23 @@ void TTrackWindow::DrawAdded(int width, int height) {
     HPEN pen = CreatePen(PS_SOLID, 2, kLine);
     HGDIOBJ oldPen = SelectObject(linesDc_, pen);
     std::vector<POINT> points;
+    RECT drawn{};
+    const auto add = [&](int x, int y) {
+        const RECT box{x - kMarkReach, y - kMarkReach, x + kMarkReach + 1, y + kMarkReach + 1};
+        UnionRect(&drawn, &drawn, &box);
+    };
     for (; nextLine_ < lines.size(); ++nextLine_, nextPoint_ = 0) {
         const auto& line = lines[nextLine_];
         // From the last point drawn, so the line goes on from where it ended.
         const size_t from = nextPoint_ > 0 ? nextPoint_ - 1 : 0;
         if (line.size() == 1 && nextPoint_ == 0) {
             Rectangle(linesDc_, line[0].x - 1, line[0].y - 1, line[0].x + 1, line[0].y + 1);
+            add(line[0].x, line[0].y);
         } else if (line.size() > from + 1) {
             points.clear();
             for (size_t i = from; i < line.size(); ++i) {
                 points.push_back({line[i].x, line[i].y});
+                add(line[i].x, line[i].y);
             }
             Polyline(linesDc_, points.data(), static_cast<int>(points.size()));
         }
@@ -316,15 +323,29 @@ void TTrackWindow::DrawAdded(int width, int height) {
     }
     SelectObject(linesDc_, oldPen);
     DeleteObject(pen);
+    return drawn;
 }
 
-void TTrackWindow::PaintView(HDC dc) {
+void TTrackWindow::PaintView(HDC dc, const RECT& asked) {
     RECT client{};
     GetClientRect(view_, &client);
     const int width = client.right, height = client.bottom;
     track::TTrackDrawing& drawing = controls_.Track().Drawing();
     drawing.Layout(width, height, kMargin);
-    DrawAdded(width, height);
+    // Points that came after this paint was asked for are drawn too: where they fall outside
+    // it, and where the end mark moved meanwhile, another paint follows.
+    RECT late = DrawAdded(width, height);
+    if (const auto end = drawing.EndMark(); end && endShown_ && (end->x != endAt_.x || end->y != endAt_.y)) {
+        for (const POINT p : {POINT{end->x, end->y}, endAt_}) {
+            const RECT box{p.x - kMarkReach, p.y - kMarkReach, p.x + kMarkReach + 1, p.y + kMarkReach + 1};
+            UnionRect(&late, &late, &box);
+        }
+    }
+    RECT outside{};
+    UnionRect(&outside, &late, &asked);
+    if (!IsRectEmpty(&late) && !EqualRect(&outside, &asked)) {
+        InvalidateRect(view_, &late, FALSE);
+    }
     // Marks and the scale over a copy, so the screen gets one picture.
     HDC frame = CreateCompatibleDC(dc);
     HBITMAP bitmap = CreateCompatibleBitmap(dc, std::max(width, 1), std::max(height, 1));

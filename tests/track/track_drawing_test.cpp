@@ -283,6 +283,24 @@ TEST(TrackFileTypes, NameIsTheCapturesWithTheTypesExtension) {
     EXPECT_EQ(WithTypeExtension("/a/walk.xml", TTrackFileType::Kml), "/a/walk.xml");
     EXPECT_EQ(WithTypeExtension("C:\\a.b\\walk", TTrackFileType::Csv), "C:\\a.b\\walk.csv");
     EXPECT_EQ(kTrackFileTypes[0].type, TTrackFileType::Gpx) << "GPX is offered first";
+
+    // The name's own extension decides over the type picked; another gets the picked one's.
+    struct Target {
+        std::string typed;
+        TTrackFileType picked;
+        std::string path;
+        TTrackFileType type;
+    };
+    const Target targets[] = {
+        {"/a/walk", TTrackFileType::Gpx, "/a/walk.gpx", TTrackFileType::Gpx},
+        {"/a/walk.kml", TTrackFileType::Gpx, "/a/walk.kml", TTrackFileType::Kml},
+        {"C:\\a\\WALK.GeoJSON", TTrackFileType::Csv, "C:\\a\\WALK.GeoJSON", TTrackFileType::GeoJson},
+        {"/a/walk.txt", TTrackFileType::Csv, "/a/walk.txt", TTrackFileType::Csv},
+        {"/a.kml/walk", TTrackFileType::Csv, "/a.kml/walk.csv", TTrackFileType::Csv},
+    };
+    for (const Target& t : targets) {
+        EXPECT_EQ(SaveTarget(t.typed, t.picked), std::make_pair(t.path, t.type)) << t.typed;
+    }
 }
 
 TEST(FigureLines, TimesDistancesAndWhatIsMissing) {
