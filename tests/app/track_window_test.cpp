@@ -12,11 +12,13 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -327,6 +329,61 @@ TEST_F(TrackWindow, OpenShowsASavedCaptureAsTheDownloadShowedIt) {
     EXPECT_FALSE(form->Track().Open());
     EXPECT_FALSE(trackDialogs->errors.empty());
     EXPECT_EQ(Figures(), downloaded) << "a failed open leaves the track";
+}
+
+// Drawn block by block onto what was drawn before, the picture shows every point of the
+// track as laid out now: no piece of line is missing where a block's points fell outside the
+// part of the window painted for it.
+TEST_F(TrackWindow, ThePictureGrownBlockByBlockMissesNoPoint) {
+    std::ifstream in(TRELVIK_SAMPLE_TRACK, std::ios::binary);
+    std::vector<std::string> blocks;
+    std::string line, block;
+    while (std::getline(in, line)) {
+        block += line + "\r\n";
+        if (block.size() > 1900) {
+            blocks.push_back(block);
+            block.clear();
+        }
+    }
+    ASSERT_GT(blocks.size(), 20u);
+    TTrackControls& track = form->Track();
+    track.ShowTrack();
+    QApplication::processEvents();
+    TTrackView& view = *Window()->View();
+    track.DownloadBegan();
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        track.BlockCame(blocks[b], blocks[b].size());
+        // Now and then a block comes between the window's refresh and its paint.
+        Window()->Refresh();
+        if (b % 3 == 1) {
+            track.BlockCame(blocks[++b], 0);
+        }
+        // What the screen shows, without painting anew, once the window has painted.
+        const auto missing = [&] {
+            const QPoint at = view.mapTo(Window(), QPoint(0, 0));
+            const QImage shown = Window()->screen()
+                                     ->grabWindow(Window()->winId(), at.x(), at.y(), view.width(),
+                                                  view.height())
+                                     .toImage();
+            const auto& drawing = track.Track().Drawing();
+            int count = 0;
+            for (const auto& points : drawing.Lines()) {
+                for (const track::TPixel& p : points) {
+                    const auto near = [&](const std::optional<track::TPixel>& mark) {
+                        return mark && std::abs(mark->x - p.x) <= 8 && std::abs(mark->y - p.y) <= 8;
+                    };
+                    // Under the marks the line is covered, as it should be.
+                    if (!near(drawing.StartMark()) && !near(drawing.EndMark())) {
+                        count += QColor(shown.pixel(p.x, p.y)).lightness() > 235;
+                    }
+                }
+            }
+            return count;
+        };
+        WaitFor([&] { return missing() == 0; }, 2000);
+        const auto& drawing = track.Track().Drawing();
+        ASSERT_EQ(missing(), 0) << "after " << drawing.PointCount() << " points";
+    }
 }
 
 TEST_F(TrackWindow, AScreenReaderFindsTheWindowAndItsFigures) {
