@@ -23,6 +23,12 @@ public:
     void Begin();
     // Record text in any pieces, as the capture file holds it.
     void Feed(std::string_view bytes);
+    // A download's block: its records and the line end the capture file puts after each block,
+    // whose last record has none of its own.
+    void FeedBlock(std::string_view recordText) {
+        Feed(recordText);
+        Feed("\r\n");
+    }
     // No more text: the last point is settled and the picture fitted tightly.
     void End();
 

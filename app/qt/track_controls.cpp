@@ -51,7 +51,7 @@ void TTrackControls::DownloadBegan() {
 }
 
 void TTrackControls::BlockCame(std::string_view recordText, size_t) {
-    track_.Feed(recordText);
+    track_.FeedBlock(recordText);
     Changed(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
 #include <QUrl>
@@ -49,11 +50,25 @@ std::optional<TTrackSaveAnswer> TQtTrackDialogs::AskSaveTrack(const std::string&
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.front());
     dialog.selectFile(QString::fromStdString(fileName));
-    // Picking another type renames the file to match.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& f) {
-        const auto& info = track::kTrackFileTypes[static_cast<size_t>(filters.indexOf(f))];
-        dialog.setDefaultSuffix(QString::fromLatin1(info.extension + 1));
-    });
+    // Picking another type renames the file to match, when it has a track type's extension.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog, filters](const QString& filter) {
+                         const qsizetype index = filters.indexOf(filter);
+                         if (index < 0) {
+                             return;
+                         }
+                         const auto& info = track::kTrackFileTypes[static_cast<size_t>(index)];
+                         dialog.setDefaultSuffix(QString::fromLatin1(info.extension + 1));
+                         auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                         if (box == nullptr) {
+                             return;
+                         }
+                         const std::string name = box->text().toStdString();
+                         if (track::TypeOfName(name)) {
+                             const size_t dot = name.find_last_of('.');
+                             box->setText(QString::fromStdString(name.substr(0, dot) + info.extension));
+                         }
+                     });
     dialog.setDefaultSuffix(QStringLiteral("gpx"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPaintEvent>
+#include <QRegion>
 #include <vector>
 
 namespace {
@@ -105,8 +106,9 @@ void TTrackView::paintEvent(QPaintEvent* event) {
     if (end && endShown_ && *end != *endShown_) {
         late |= Around(At(*end)) | Around(At(*endShown_));
     }
-    if (!late.isNull() && !event->rect().contains(late)) {
-        update(late);
+    // The region may be several rectangles: what of it lies outside them is painted next.
+    if (const QRegion outside = QRegion(late) - event->region(); !outside.isEmpty()) {
+        update(outside);
     }
     QPainter painter(this);
     painter.setClipRegion(event->region());

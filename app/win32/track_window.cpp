@@ -156,12 +156,16 @@ LRESULT CALLBACK TTrackWindow::ViewProc(HWND hwnd, UINT message, WPARAM wParam, 
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT: {
+            // The region asked for, which may be several rectangles.
+            HRGN asked = CreateRectRgn(0, 0, 0, 0);
+            GetUpdateRgn(hwnd, asked, FALSE);
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(hwnd, &paint);
             if (self) {
-                self->PaintView(dc, paint.rcPaint);
+                self->PaintView(dc, asked);
             }
             EndPaint(hwnd, &paint);
+            DeleteObject(asked);
             return 0;
         }
     }
@@ -326,7 +330,7 @@ RECT TTrackWindow::DrawAdded(int width, int height) {
     return drawn;
 }
 
-void TTrackWindow::PaintView(HDC dc, const RECT& asked) {
+void TTrackWindow::PaintView(HDC dc, HRGN asked) {
     RECT client{};
     GetClientRect(view_, &client);
     const int width = client.right, height = client.bottom;
@@ -341,10 +345,12 @@ void TTrackWindow::PaintView(HDC dc, const RECT& asked) {
             UnionRect(&late, &late, &box);
         }
     }
-    RECT outside{};
-    UnionRect(&outside, &late, &asked);
-    if (!IsRectEmpty(&late) && !EqualRect(&outside, &asked)) {
-        InvalidateRect(view_, &late, FALSE);
+    if (!IsRectEmpty(&late)) {
+        HRGN outside = CreateRectRgnIndirect(&late);
+        if (CombineRgn(outside, outside, asked, RGN_DIFF) != NULLREGION) {
+            InvalidateRgn(view_, outside, FALSE);
+        }
+        DeleteObject(outside);
     }
     // Marks and the scale over a copy, so the screen gets one picture.
     HDC frame = CreateCompatibleDC(dc);

@@ -41,7 +41,7 @@ private:
     static LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Layout();
-    void PaintView(HDC dc, const RECT& asked);
+    void PaintView(HDC dc, HRGN asked);
     // Draws the points not drawn yet into the kept bitmap; where they are.
     RECT DrawAdded(int width, int height);
     // Invalidates what the added points and the moved end mark cover, or all when laid out anew.

@@ -59,7 +59,8 @@ public:
     std::vector<std::string> offered, errors, handedOver;
 };
 
-// `count` fixes a second apart walking north-east, as GGA and RMC lines of record text.
+// `count` fixes a second apart walking north-east, as GGA and RMC lines of a block's record
+// text: the last without a line end, as the exchange raises it.
 std::string Fixes(int first, int count) {
     std::string text;
     for (int i = first; i < first + count; ++i) {
@@ -74,6 +75,7 @@ std::string Fixes(int first, int count) {
                              ",E,3.5,45.0,040127,,") +
                 "\r\n";
     }
+    text.resize(text.size() - 2);  // a block's last record ends with the block
     return text;
 }
 
@@ -191,7 +193,7 @@ TEST_F(Win32Track, CtrlTShowsTheWindowWithNothingToShow) {
     EXPECT_FALSE(IsWindowEnabled(Window()->SaveButton()));
     KeyWith(view, 'S', {VK_CONTROL, VK_SHIFT});
     EXPECT_TRUE(trackDialogs->offered.empty()) << "no dialog for nothing";
-    Download({WithChecksum("GPRMC,120000,V,,,,,,,040127,,") + "\r\n"});
+    Download({WithChecksum("GPRMC,120000,V,,,,,,,040127,,")});
     EXPECT_EQ(Status(), "Nothing to show: no valid fix in the records.");
     // Closing only hides it; the window stays as it was.
     SendMessageW(Window()->Handle(), WM_CLOSE, 0, 0);
@@ -235,7 +237,7 @@ TEST_F(Win32Track, SaveAsWritesWhatTheTerminalProgramExportsAndNeverTheCapture) 
     std::vector<std::string> blocks;
     for (int b = 0; b < 5; ++b) {
         blocks.push_back(Fixes(b * 10, 10));
-        records += blocks.back();
+        records += blocks.back() + "\r\n";  // as the capture file holds them
     }
     dialogs->saveAnswers.push_back(capture.string());
     Click(form->Control(CheckBox1));  // "SaveToFile", confirmed in the dialog

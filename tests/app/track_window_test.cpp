@@ -64,7 +64,7 @@ public:
 };
 
 // `count` fixes a second apart walking north-east, from fix `first`, each as GGA and RMC
-// records of a block ('|' ends a record).
+// records of a block: '|' between the records, none after the last, as the logger sends them.
 std::string Fixes(int first, int count) {
     std::string records;
     for (int i = first; i < first + count; ++i) {
@@ -79,6 +79,7 @@ std::string Fixes(int first, int count) {
                                 ",E,3.5,45.0,040127,,") +
                    "|";
     }
+    records.pop_back();
     return records;
 }
 
@@ -180,7 +181,7 @@ TEST_F(TrackWindow, NothingToShowSaysSoInOneLineAndSavesNothing) {
 
     // Records without a valid fix: still nothing.
     StartDownload();
-    Block(1, WithChecksum("GPRMC,120000,V,,,,,,,040127,,") + "|");
+    Block(1, WithChecksum("GPRMC,120000,V,,,,,,,040127,,"));
     EndDownload();
     EXPECT_EQ(Window()->Status()->text(), "Nothing to show: no valid fix in the records.");
     EXPECT_FALSE(Window()->SaveButton()->isEnabled());
