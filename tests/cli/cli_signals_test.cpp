@@ -41,9 +41,9 @@ protected:
     void StartSim(int fixes, std::vector<std::string> faults = {}) {
         sim.reset();
         WriteFile(dir / "records.txt", NmeaRecords(fixes));
-        std::vector<std::string> args = {"--records", dir / "records.txt", "--block-bytes",
-                                         "700",       "--log",             logPath,
-                                         "--full-speed"};
+        std::vector<std::string> args = {
+            "--records", dir / "records.txt", "--block-bytes", "700", "--log",
+            logPath,     "--full-speed"};
         args.insert(args.end(), faults.begin(), faults.end());
         sim = std::make_unique<SimProcess>(ports.Folder() + "/COM1", args);
         ASSERT_TRUE(sim->Ready());
@@ -90,9 +90,8 @@ struct EarlierFiles {
         EXPECT_EQ(ReadFile(gpx), "<gpx>an earlier track</gpx>");
     }
     std::vector<std::string> Args() const {
-        return {"download", "--port", "COM1",          "--capture",
-                capture,    "--output", output,         "--gpx",
-                gpx};
+        return {"download", "--port", "COM1",  "--capture", capture,
+                "--output", output,   "--gpx", gpx};
     }
     std::string capture, output, gpx;
 };
@@ -123,8 +122,8 @@ TEST_F(CliSignals, CutOffDownloadKeepsEveryFileThereBefore) {
         const std::string keptOutput = files / "walk.partial.out";
         const std::string keptGpx = files / "walk.partial.gpx";
         if (c.signal != 0) {
-            ASSERT_TRUE(PollFor([&] { return ReadFile(keptCapture).size() > 700 || cli.Wait(0); },
-                                30000));
+            ASSERT_TRUE(
+                PollFor([&] { return ReadFile(keptCapture).size() > 700 || cli.Wait(0); }, 30000));
             ASSERT_EQ(cli.ExitCode(), -1) << "ended before the signal: " << cli.Err();
             cli.Signal(c.signal);
         }
@@ -253,10 +252,9 @@ TEST_F(CliSignals, SignalInEveryPhaseEndsTheCommand) {
             const TempDir files;
             StartSim(kFixes);
             Terminal terminal;
-            CliProcess cli(dir,
-                           {"download", "--port", "COM1", "--capture", files / "walk",
-                            "--clear-after"},
-                           {terminal.Slave(), -1, terminal.Slave()});
+            CliProcess cli(
+                dir, {"download", "--port", "COM1", "--capture", files / "walk", "--clear-after"},
+                {terminal.Slave(), -1, terminal.Slave()});
             terminal.CloseSlave();
             ASSERT_TRUE(terminal.WaitFor("Clear Track Log? [y/N] ", 30000)) << terminal.Seen();
             cli.Signal(signal);
@@ -310,10 +308,9 @@ TEST_F(CliSignals, TheQuestionReadsOnlyWhatIsTypedAfterIt) {
             SCOPED_TRACE(std::string(c.name) + ", run " + std::to_string(run + 1));
             Terminal terminal;
             terminal.Type(c.typedBefore);  // waits in the terminal before the program starts
-            CliProcess cli(dir,
-                           {"download", "--port", "COM1", "--capture", dir / "walk",
-                            "--clear-after"},
-                           {terminal.Slave(), -1, terminal.Slave()});
+            CliProcess cli(
+                dir, {"download", "--port", "COM1", "--capture", dir / "walk", "--clear-after"},
+                {terminal.Slave(), -1, terminal.Slave()});
             terminal.CloseSlave();
             ASSERT_TRUE(terminal.WaitFor("Clear Track Log? [y/N] ", 30000)) << terminal.Seen();
             c.atTheQuestion(terminal);
@@ -359,11 +356,11 @@ TEST_F(CliSignals, ClearAfterErasesNothingAfterADamagedRecord) {
             std::vector<std::string>{"--records", dir / "damaged.txt", "--block-bytes", "700",
                                      "--log", logPath, "--full-speed"});
         ASSERT_TRUE(sim->Ready());
-        auto cli = Run({"download", "--port", "COM1", "--capture", dir / "walk", "--clear-after",
-                        "--yes"});
+        auto cli = Run(
+            {"download", "--port", "COM1", "--capture", dir / "walk", "--clear-after", "--yes"});
         EXPECT_EQ(cli->ExitCode(), 8) << cli->Err();
-        EXPECT_EQ(cli->Err(), std::string("trelvik-cli: --clear-after: nothing erased: ") + c.why +
-                                  "\n");
+        EXPECT_EQ(cli->Err(),
+                  std::string("trelvik-cli: --clear-after: nothing erased: ") + c.why + "\n");
         EXPECT_EQ(ClearRequests(), 0u);
         ExpectLogKept(50);
     }

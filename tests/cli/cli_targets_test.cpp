@@ -40,8 +40,8 @@ std::string Points(std::string gpx) {
 }
 
 // Compared without printing the documents.
-#define EXPECT_SAME_TRACK(actual, expected)                                              \
-    EXPECT_TRUE(Points(actual) == Points(expected))                                      \
+#define EXPECT_SAME_TRACK(actual, expected)                                             \
+    EXPECT_TRUE(Points(actual) == Points(expected))                                     \
         << (actual).size() << " bytes, " << Count(actual, "<trkpt ") << " points, not " \
         << (expected).size() << " and " << Count(expected, "<trkpt ")
 
@@ -64,9 +64,9 @@ protected:
     }
     void StartSim(std::vector<std::string> faults = {}) {
         sim.reset();
-        std::vector<std::string> args = {"--records", dir / "records.txt", "--block-bytes",
-                                         "700",       "--log",             logPath,
-                                         "--full-speed"};
+        std::vector<std::string> args = {
+            "--records", dir / "records.txt", "--block-bytes", "700", "--log",
+            logPath,     "--full-speed"};
         args.insert(args.end(), faults.begin(), faults.end());
         sim = std::make_unique<SimProcess>(ports.Folder() + "/COM1", args);
         ASSERT_TRUE(sim->Ready());
@@ -236,8 +236,8 @@ TEST_F(CliTargets, EveryKindOfTrackTargetByCommand) {
             std::vector<std::string> args =
                 std::string(command) == "export"
                     ? std::vector<std::string>{"export", dir / "walk.TXT", "--gpx", target}
-                    : std::vector<std::string>{"download", "--port",  "COM1", "--output",
-                                               files / "saved.txt", "--gpx", target};
+                    : std::vector<std::string>{"download",          "--port", "COM1", "--output",
+                                               files / "saved.txt", "--gpx",  target};
             const bool clearAfter = std::string(command) == "--clear-after";
             if (clearAfter) {
                 args.insert(args.end(), {"--clear-after", "--yes"});

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "cli/cli_process.h"
+#include "cli/nmea_walk.h"
 #include "support/pty_peer.h"
 #include "support/scratch_mount.h"
-#include "cli/nmea_walk.h"
 #include "support/sim_process.h"
 #include "track/nmea_lines.h"
 
