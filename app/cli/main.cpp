@@ -19,13 +19,13 @@
 #include "app/cli/export_command.h"
 #include "app/cli/file_steps.h"
 #include "app/cli/interrupts.h"
-#include "app/cli/port_names.h"
 #include "app/cli/ports.h"
 #include "app/cli/program.h"
 #include "app/cli/session.h"
 #include "app/cli/terminal.h"
 #include "app/cli/yes_no_prompt.h"
 #include "form/text_files.h"
+#include "platform/port_names.h"
 
 namespace {
 
@@ -66,13 +66,13 @@ int WithSignalNumber(int code) {
     return code;
 }
 
-// The capture's name as the window makes it and the --output name lead to one file.
+// The capture's name as it is made (".TXT" added) and the --output name lead to one file.
 bool SameFileNamed(const std::string& capture, const std::string& output) {
     const std::string captureName = WithTxtExtension(capture);
     return captureName == output || cli::SameFile(captureName, output);
 }
 
-// The window's question on the terminal, Yes for --yes, or nobody to ask.
+// "Readlly Clear Track Log?" on the terminal, Yes for --yes, or nobody to ask.
 cli::TCliDialogs::TAsk Asker(bool yes) {
     if (yes) {
         return [](const std::string&, const std::string&) { return true; };
@@ -120,8 +120,8 @@ int RunPorts(cli::TCliSession& session, const cli::TCommandLine& line) {
     if (line.link != nullptr && *line.link) {
         try {
             const std::string written = cli::LinkPort(line.linkName, line.linkDevice);
-            listing = "COM" + std::to_string(*cli::ComNumber(line.linkName, cli::kListedPorts)) +
-                      ": " + written + "\n";
+            listing =
+                platform::ComName(*platform::ComNumber(line.linkName)) + ": " + written + "\n";
         } catch (const std::invalid_argument& error) {
             session.Fail(error.what());
             return cli::kUsage;
@@ -202,7 +202,7 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
     const std::string program = session.ProgramName();
     CLI::App app{program +
                      ": a GPS data logger's track log, total and clearing over a serial "
-                     "line, as the Trelvik window does them.",
+                     "line.",
                  program};
     cli::TCommandLine line;
     cli::DefineCommandLine(app, line, program);
