@@ -105,7 +105,7 @@ int WithSignalNumber(int code) {
 }
 
 // "Readlly Clear Track Log?" on the terminal, Yes for --yes, or nobody to ask.
-cli::TCliDialogs::TAsk Asker(bool yes) {
+cli::TAsk Asker(bool yes) {
     if (yes) {
         return [](const std::string&, const std::string&) { return true; };
     }
@@ -287,7 +287,7 @@ int RunDownloadCommand(cli::TCliSession& session, const std::string& port,
 }
 
 int RunClearLog(cli::TCliSession& session, const std::string& port, const cli::TCommandLine& line) {
-    const cli::TCliDialogs::TAsk ask = Asker(line.yes);
+    const cli::TAsk ask = Asker(line.yes);
     if (!ask) {
         session.Fail("clear-log: " + cli::NoTerminalToAsk() + " to erase the track log");
         return cli::kUsage;

@@ -128,7 +128,7 @@ int TCliSession::Sum(const std::string& port) {
     return PrintedToStandardOutput() ? kSuccess : kFileError;
 }
 
-int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask, std::FILE* confirmation) {
+int TCliSession::ClearLog(const std::string& port, TAsk ask, std::FILE* confirmation) {
     if (!Open(port)) {
         return kPortError;
     }

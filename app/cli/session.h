@@ -14,7 +14,7 @@
 
 #include "COM/exchange_events.h"
 #include "COM/logger_session.h"
-#include "app/cli/cli_dialogs.h"
+#include "app/cli/ask.h"
 #include "app/cli/cli_loop.h"
 #include "app/cli/progress.h"
 #include "app/cli/safe_output_file.h"
@@ -56,7 +56,7 @@ public:
                  const TDownloadOptions& options);
     // `ask` answers "Readlly Clear Track Log?"; it is asked only once the port is open. The
     // logger's confirmation goes to `confirmation`.
-    int ClearLog(const std::string& port, TCliDialogs::TAsk ask, std::FILE* confirmation = stdout);
+    int ClearLog(const std::string& port, TAsk ask, std::FILE* confirmation = stdout);
 
 private:
     // What the session said during one command.
