@@ -12,7 +12,7 @@ TRELVIK_PACKAGES=(
     fonts-dejavu-core
     locales-all
     g++-mingw-w64-x86-64-posix wine64 python3
-    gpsbabel python3-gpxpy
+    gpsbabel python3-gpxpy libxml2-utils
 )
 
 install_missing_packages() {
