@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "app/cli/cli_loop.h"
-#include "app/cli/port_names.h"
 #include "app/cli/posix/device_facts.h"
 #include "app/cli/posix/serial_devices.h"
 #include "app/cli/posix/uart_probe.h"
@@ -23,6 +22,7 @@
 #include "app/cli/record_check.h"
 #include "app/cli/safe_output_file.h"
 #include "app/cli/yes_no_prompt.h"
+#include "platform/port_names.h"
 #include "support/private_config_home.h"
 #include "support/temp_dir.h"
 
@@ -164,10 +164,10 @@ TEST(ComNumber, TakesAnyCaseWithinTheRange) {
     for (const Case& c : {Case{"COM1", 1}, Case{"com3", 3}, Case{"Com32", 32}, Case{"COM33", {}},
                           Case{"COM40", {}}, Case{"COM0", {}}, Case{"COM01", {}}, Case{"COM", {}},
                           Case{"COM1x", {}}, Case{"LPT1", {}}, Case{"COM-1", {}}}) {
-        EXPECT_EQ(cli::ComNumber(c.argument, 32), c.number) << c.argument;
+        EXPECT_EQ(platform::ComNumber(c.argument, 32), c.number) << c.argument;
     }
-    EXPECT_EQ(cli::ComNumber("COM255", 255), 255);
-    EXPECT_EQ(cli::ComNumber("COM256", 255), std::nullopt);
+    EXPECT_EQ(platform::ComNumber("COM255", 255), 255);
+    EXPECT_EQ(platform::ComNumber("COM256", 255), std::nullopt);
 }
 
 TEST(SafeOutputFile, SideNameKeepsTheExtension) {
