@@ -217,11 +217,11 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
         return RunPorts(session, line);
     }
     if (*line.exportCommand) {
-        if (!line.exportTrack.Any()) {
-            session.Fail("export: give at least one of --gpx, --kml, --geojson, --csv");
+        if (!line.exportTrack.Any() && !line.exportStats) {
+            session.Fail("export: give at least one of --gpx, --kml, --geojson, --csv, --stats");
             return cli::kUsage;
         }
-        return cli::RunExport(line.exportCaptures, line.exportTrack, program);
+        return cli::RunExport(line.exportCaptures, line.exportTrack, program, line.exportStats);
     }
     if (*line.download && !ClearAfterHasAFile(line)) {
         session.Fail(
