@@ -326,7 +326,8 @@ std::string CheckCsv(const std::string& text, size_t& rows) {
             segment = f[0];
             order.NewSegment();
         }
-        const bool dated = f[1].size() > 12;
+        // Undated points have the time of day alone: "hh:mm:ss[.f]Z".
+        const bool dated = f[1].size() > 10 && f[1][10] == 'T';
         if (std::string error = order.Add(f[1], dated); !error.empty()) {
             return error;
         }
