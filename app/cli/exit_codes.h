@@ -1,7 +1,7 @@
 #pragma once
-// app/cli: the terminal shell, trelvik-cli. It drives the window's own logic (form::TForm1Core)
-// through controls, boxes and an event loop of its own, so every rule of the exchange, the
-// texts and the files are the window's.
+// app/cli: the terminal shell, trelvik-cli. It drives the logger session (COM/logger_session.h)
+// directly, with an event loop of its own, and decides by the session's events and state, so
+// every rule of the exchange, the texts and the files are those of the window too.
 
 namespace cli {
 
@@ -10,7 +10,7 @@ enum ExitCode : int {
     kAnsweredNo = 1,     // clear-log answered No: nothing was sent
     kUsage = 2,          // a bad command line, or clear-log with nobody to ask and no --yes
     kPortError = 3,      // the port cannot be opened
-    kNoAnswer = 4,       // the logger never answered: the window's "Error!"
+    kNoAnswer = 4,       // the logger never answered, also after the resend
     kFileError = 5,      // capture file, --output, standard output, a port link
     kStopped = 6,        // a download without its end line, a clear without its confirmation
     kNoTrack = 7,        // --gpx and the like, or export: no NMEA fix, so no file written
@@ -25,7 +25,7 @@ inline constexpr const char* kExitCodeTable =
     "  1    clear-log answered No: nothing was sent\n"
     "  2    usage: a bad command line, or clear-log with no terminal to ask and no --yes\n"
     "  3    the port cannot be opened (the serial component's text, what COMn maps to)\n"
-    "  4    no answer from the logger, the window's \"Error!\"\n"
+    "  4    no answer from the logger, also after the request was sent again\n"
     "  5    a file error: the capture file, --output, standard output (also a closed\n"
     "       pipe), a port link\n"
     "  6    stopped midway: a download without its end line (the logger fell silent or\n"
