@@ -72,8 +72,9 @@ int RunExport(const std::vector<std::string>& captures, const TTrackTargets& tar
         while ((got = read()) > 0) {
             if (interrupted()) {
                 // The files beside go with `track`; the ones there before stay.
-                Say(program, "interrupted; no track file written, files already there stay as "
-                             "they were");
+                Say(program,
+                    "interrupted; no track file written, files already there stay as "
+                    "they were");
                 return kInterrupted;
             }
             track.Feed(std::string_view(buffer.data(), static_cast<size_t>(got)));

@@ -4,10 +4,10 @@
 #include <CLI/CLI.hpp>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -196,7 +196,9 @@ bool ClearAfterHasAFile(const cli::TCommandLine& line) {
 
 void AddTrackTargets(const cli::TTrackTargets& track, std::vector<cli::TNamedTarget>& targets) {
     const std::pair<const char*, const std::optional<std::string>*> options[] = {
-        {"--gpx", &track.gpx}, {"--kml", &track.kml}, {"--geojson", &track.geojson},
+        {"--gpx", &track.gpx},
+        {"--kml", &track.kml},
+        {"--geojson", &track.geojson},
         {"--csv", &track.csv}};
     for (const auto& [option, path] : options) {
         if (*path) {

@@ -90,8 +90,7 @@ struct TTrackExport::TFile : track::ITextOutput {
     }
 };
 
-TTrackExport::TTrackExport(const TTrackTargets& targets, std::string trackName,
-                           TAtSignal atSignal)
+TTrackExport::TTrackExport(const TTrackTargets& targets, std::string trackName, TAtSignal atSignal)
     : targets_(targets), name_(std::move(trackName)), atSignal_(atSignal) {
     builder_ =
         std::make_unique<track::TTrackBuilder>(fanOut_, track::TTrackOptions{targets.keepInvalid});

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # wine_run_test.sh PREFIX FIXTURE: cmake/wine-run runs a program again when it ended with an
-# error before writing anything (or listed no test), at most three times in all, and says so;
-# a program that wrote something and then failed fails at once. Each case checks the status,
-# the lines wine-run wrote and the starts that the fixture counted itself.
+# error before writing anything (Wine's own complaints aside) or listed no test, three
+# attempts at most, and says so; a program that wrote something, to standard output or
+# error, and then failed fails at once. Each case checks the status, the lines wine-run wrote
+# and the starts that the fixture counted itself.
 set -euo pipefail
 prefix=$1 fixture=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -60,6 +61,16 @@ expect 1 0 1
 grep -qx 'startup_fixture: a line, then a failure' out || fail "stdout: $(cat out)"
 grep -q 'giving up' err && fail "gave up on a program that had written"
 
+run "Wine's loader complains on the first start: run again" -- wine-says-first marker 1
+expect 0 1 gone
+grep -qx 'startup_fixture: ran on start 2' out || fail "stdout: $(cat out)"
+grep -qx 'wine: could not load kernel32.dll, status c0000135' err || fail "Wine's line was lost"
+
+run "writes to standard error only, then fails: one attempt" -- complain-then-fail marker
+expect 4 0 1
+grep -qx 'startup_fixture: a complaint, then a failure' err || fail "stderr lost"
+grep -q 'giving up' err && fail "gave up on a program that had written"
+
 run "an empty test listing is run again" -- list-late marker 1 --gtest_list_tests
 expect 0 1 gone
 grep -qx '  ListedOnStart2' out || fail "stdout: $(cat out)"
@@ -73,6 +84,32 @@ expect 0 0 1
 
 run "TRELVIK_WINE_ATTEMPTS=1 runs it once" TRELVIK_WINE_ATTEMPTS=1 -- die-first marker 1
 expect 1 0 1
+
+# A program stopped from outside before its first line is not run again.
+case="killed before its first line: one attempt"
+rm -f marker
+"$wine_run" "$prefix" "$fixture" wait-silently marker >out 2>err &
+runner=$!
+deadline=$((SECONDS + 60))
+until [ -s marker ] || [ $SECONDS -ge $deadline ]; do sleep 0.05; done
+program=""
+until [ -n "$program" ] || [ $SECONDS -ge $deadline ]; do
+    program=$(pgrep -P "$runner" -f startup_fixture || true)
+    [ -n "$program" ] || sleep 0.05
+done
+if [ -n "$program" ]; then
+    kill -TERM $program
+else
+    fail "the program under wine-run was not found"
+fi
+status=0
+wait "$runner" || status=$?
+reruns=$(grep -c 'running it again' err || true)
+starts=$(wc -c <marker)
+echo "$case: status $status, $reruns reruns, marker: $starts"
+sed 's/^/  stderr: /' err
+[ "$status" -ne 0 ] || fail "status 0"
+expect "$status" 0 1
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all cases passed"
