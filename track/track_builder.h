@@ -76,7 +76,7 @@ private:
         std::optional<TSentence> rmc, fix, gll;  // fix: GGA or GNS
         std::optional<int> dimension;            // the GSA's
         std::optional<TDate> zda_date;
-        unsigned seen = 0;  // a bit per TSentenceType that came
+        unsigned seen;  // a bit per TSentenceType that came; zero as emplace() makes it
     };
     struct TDateAnchor {
         TDate date;
