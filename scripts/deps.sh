@@ -13,7 +13,7 @@ TRELVIK_PACKAGES=(
     locales-all
     g++-mingw-w64-x86-64-posix wine64 python3
     g++-mingw-w64-i686-posix wine32:i386 nsis
-    gpsbabel python3-gpxpy
+    gpsbabel python3-gpxpy libxml2-utils
 )
 
 install_missing_packages() {

@@ -297,7 +297,14 @@ TEST_F(CliTrack, ClearAfterErasesNothingWhenTheFolderFillsUp) {
             std::string::npos)
             << cli->Err();
         EXPECT_EQ(ClearRequests(), 0u);
-        EXPECT_FALSE(fs::exists(mount / "walk.partial.gpx"));
+        if (c.fixes == 600) {
+            // The download itself failed: its track so far is kept, as its capture is.
+            EXPECT_NE(cli->Err().find("what came is kept in " + (mount / "walk.partial.gpx")),
+                      std::string::npos)
+                << cli->Err();
+        } else {
+            EXPECT_FALSE(fs::exists(mount / "walk.partial.gpx"));
+        }
         EXPECT_EQ(Total(), std::to_string(2 * c.fixes) + "\n");
         sim.reset();
     }

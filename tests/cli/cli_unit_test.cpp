@@ -90,7 +90,8 @@ bool Answer(const std::string& typed) {
     std::fputs(typed.c_str(), in);
     std::rewind(in);
     std::FILE* out = std::tmpfile();
-    const bool yes = cli::AskOnTerminal("Notice", "Readlly Clear Track Log?", in, out);
+    const bool yes =
+        cli::AskOnTerminal("Notice", "Readlly Clear Track Log?", in, out) == cli::TAnswer::Yes;
     std::fclose(in);
     std::fclose(out);
     return yes;

@@ -151,7 +151,8 @@ uninstall)
     folder=$("$wine_run" "$prefix" winepath -u "${program%\\*}" </dev/null 2>/dev/null)
     removed() {
         [ ! -e "$folder" ] && [ ! -e "$prefix/drive_c/$start_menu_link" ] &&
-            ! "$wine_run" "$prefix" reg query "$uninstall_key" </dev/null >/dev/null 2>&1
+            ! TRELVIK_WINE_ATTEMPTS=1 "$wine_run" "$prefix" reg query "$uninstall_key" \
+                </dev/null >/dev/null 2>&1
     }
     until_true 60 removed || fail "60 s after the uninstall $folder, the link or the entry is there"
     "$wine_run" "$prefix" wineboot -r </dev/null >/dev/null 2>&1 || fail "Wine did not restart"

@@ -7,12 +7,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "nmea_lines.h"
 #include "support/temp_dir.h"
+#include "track/track.h"
 
 namespace {
 
@@ -248,6 +250,67 @@ TEST(TrackOracle, GpsBabelKnownDifferences) {
         EXPECT_EQ(ours[1].segment, 2);
         EXPECT_EQ(theirs[1].segment, 1);
     }
+}
+
+// The figures of the demo track against the ones tests/track/gpx_figures.py works out from
+// the GPX that Trelvik writes: gpxpy's times and box, and a distance by another formula.
+TEST(TrackOracle, FiguresAgreeWithAnIndependentReckoning) {
+    TempDir dir;
+    const std::string capture = ReadFile(TRELVIK_SAMPLE_TRACK);
+    ASSERT_FALSE(capture.empty());
+    std::FILE* file = std::fopen((dir / "sample.gpx").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    track::TFileOutput output(file);
+    track::TGpxWriter gpx(output, "sample");
+    track::TTrackFiguresSink figures_sink;
+    track::TTrackFanOut fan_out;
+    fan_out.Add(gpx);
+    fan_out.Add(figures_sink);
+    track::TTrackBuilder builder(fan_out);
+    builder.Feed(capture);
+    builder.Finish();
+    std::fclose(file);
+    const track::TTrackFigures& f = figures_sink.Figures();
+
+    const TRun run = RunShell(Quote(TRELVIK_PYTHON_PATH) + " " + Quote(TRELVIK_GPX_FIGURES_SCRIPT) +
+                              " " + Quote(dir / "sample.gpx"));
+    ASSERT_EQ(run.status, 0) << run.out;
+    std::map<std::string, std::string> theirs;
+    std::istringstream lines(run.out);
+    for (std::string name, value; lines >> name >> value;) {
+        theirs[name] = value;
+    }
+    auto number = [&](const std::string& name) {
+        EXPECT_TRUE(theirs.count(name)) << name;
+        return theirs.count(name) ? std::stod(theirs[name]) : -1.0;
+    };
+    EXPECT_EQ(static_cast<double>(f.points), number("points"));
+    ASSERT_GT(f.points, 500u);
+    EXPECT_NEAR(f.distance_m, number("distance_m"), number("distance_m") * 0.001);
+    // A spherical Earth (gpxpy's own length) is within half a percent.
+    EXPECT_NEAR(f.distance_m, number("gpxpy_length_2d_m"), number("distance_m") * 0.005);
+    EXPECT_DOUBLE_EQ(f.duration_s, number("duration_s"));
+    EXPECT_NEAR(f.moving_time_s, number("moving_time_s"), 1e-6);
+    EXPECT_NEAR(f.max_speed_mps, number("max_speed_mps"), 0.001);  // the GPX has 3 decimals
+    EXPECT_NEAR(f.elevation_gain_m, number("elevation_gain_m"), 1e-6);
+    EXPECT_NEAR(f.elevation_loss_m, number("elevation_loss_m"), 1e-6);
+    ASSERT_TRUE(f.min_elevation_m && f.max_elevation_m && f.bounds);
+    EXPECT_DOUBLE_EQ(*f.min_elevation_m, number("min_elevation_m"));
+    EXPECT_DOUBLE_EQ(*f.max_elevation_m, number("max_elevation_m"));
+    EXPECT_NEAR(f.bounds->min_latitude, number("min_latitude"), 1e-9);
+    EXPECT_NEAR(f.bounds->max_latitude, number("max_latitude"), 1e-9);
+    EXPECT_NEAR(f.bounds->min_longitude, number("min_longitude"), 1e-9);
+    EXPECT_NEAR(f.bounds->max_longitude, number("max_longitude"), 1e-9);
+    ASSERT_TRUE(f.first_time && f.last_time);
+    std::string first, last;
+    track::AppendIsoUtc(first, f.first_time->date, f.first_time->time);
+    track::AppendIsoUtc(last, f.last_time->date, f.last_time->time);
+    EXPECT_EQ(first, theirs["first_time"]);
+    EXPECT_EQ(last, theirs["last_time"]);
+    // Not an empty agreement: the walk is a few kilometres with climbs and stops.
+    EXPECT_GT(f.distance_m, 1000);
+    EXPECT_GT(f.elevation_gain_m, 10);
+    EXPECT_LT(f.moving_time_s, f.duration_s);
 }
 
 }  // namespace

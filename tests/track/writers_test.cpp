@@ -76,12 +76,13 @@ TEST(GpxWriter, WritesSegmentsPointsAndTheTrackPointExtension) {
       </trkpt>
       <trkpt lat="-33.868816667" lon="-74.006016667">
         <time>2027-01-01T00:00:00.25Z</time>
-        <fix>3d</fix>
+        <fix>2d</fix>
       </trkpt>
     </trkseg>
     <trkseg>
       <trkpt lat="-33.868833333" lon="-74.006033333">
         <time>2027-01-01T00:00:02Z</time>
+        <fix>2d</fix>
         <extensions>
           <gpxtpx:TrackPointExtension>
             <gpxtpx:speed>0.257</gpxtpx:speed>
