@@ -73,12 +73,11 @@ install)
     setup=$2 prefix=$3 arch=$4
     [ -f "$setup" ] || fail "no installer $setup"
     "$root/cmake/wine-session" stop "$prefix" 2>/dev/null || true
-    rm -rf "$prefix" "$prefix".*
+    rm -rf "$prefix" "$prefix".before.* "$prefix".now.* "$prefix".after.*
     WINEARCH=$arch "$root/cmake/wine-session" start "$prefix" >/dev/null ||
         fail "no Wine session in $prefix"
     grep -q "^#arch=$arch" "$prefix/system.reg" || fail "$prefix is not a $arch prefix"
     # Wine's services go on setting up a fresh prefix for a while: until two looks agree.
-    rm -f "$prefix".before.*
     settled() {
         look_at "$prefix" "$prefix.now" || return 1
         if cmp -s "$prefix.now.files" "$prefix.before.files" &&
