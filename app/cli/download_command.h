@@ -19,7 +19,7 @@ struct TDownloadCommand {
     TTrackTargets track;
     std::string outputPath;  // the --output file, "" for standard output
     bool clearAfter = false;
-    TCliDialogs::TAsk ask;  // empty: nobody to ask
+    TAsk ask;  // empty: nobody to ask
     // Whether a signal came; the work ends at its next step then.
     std::function<bool()> interrupted = [] { return false; };
 };

@@ -12,8 +12,9 @@ enum class TFileKind { None, Regular, Other };
 // What `path` names now, following links. The system's own names (/dev, /proc) are Other.
 TFileKind KindOfFile(const std::string& path);
 
-// The file that `path` leads to, links followed, so that a rename replaces the file rather
-// than the link; `path` itself where there is nothing to follow.
+// The file that `path` leads to, links followed (also a dangling one, to where it would make
+// the file), so that a rename replaces the file rather than the link; `path` itself where
+// there is nothing to follow.
 std::string FileBehind(const std::string& path);
 
 enum class TCreated { Created, NameTaken, Failed };

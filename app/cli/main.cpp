@@ -4,10 +4,10 @@
 #include <CLI/CLI.hpp>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,13 +23,13 @@
 #include "app/cli/interrupts.h"
 #include "app/cli/output_targets.h"
 #include "app/cli/partial_files.h"
-#include "app/cli/port_names.h"
 #include "app/cli/ports.h"
 #include "app/cli/program.h"
 #include "app/cli/session.h"
 #include "app/cli/terminal.h"
 #include "app/cli/yes_no_prompt.h"
 #include "form/text_files.h"
+#include "platform/port_names.h"
 
 namespace {
 
@@ -104,8 +104,8 @@ int WithSignalNumber(int code) {
     return code;
 }
 
-// The window's question on the terminal, Yes for --yes, or nobody to ask.
-cli::TCliDialogs::TAsk Asker(bool yes) {
+// "Readlly Clear Track Log?" on the terminal, Yes for --yes, or nobody to ask.
+cli::TAsk Asker(bool yes) {
     if (yes) {
         return [](const std::string&, const std::string&) { return true; };
     }
@@ -166,8 +166,8 @@ int RunPorts(cli::TCliSession& session, const cli::TCommandLine& line) {
     if (line.link != nullptr && *line.link) {
         try {
             const std::string written = cli::LinkPort(line.linkName, line.linkDevice);
-            listing = "COM" + std::to_string(*cli::ComNumber(line.linkName, cli::kListedPorts)) +
-                      ": " + written + "\n";
+            listing =
+                platform::ComName(*platform::ComNumber(line.linkName)) + ": " + written + "\n";
         } catch (const std::invalid_argument& error) {
             session.Fail(error.what());
             return cli::kUsage;
@@ -196,7 +196,9 @@ bool ClearAfterHasAFile(const cli::TCommandLine& line) {
 
 void AddTrackTargets(const cli::TTrackTargets& track, std::vector<cli::TNamedTarget>& targets) {
     const std::pair<const char*, const std::optional<std::string>*> options[] = {
-        {"--gpx", &track.gpx}, {"--kml", &track.kml}, {"--geojson", &track.geojson},
+        {"--gpx", &track.gpx},
+        {"--kml", &track.kml},
+        {"--geojson", &track.geojson},
         {"--csv", &track.csv}};
     for (const auto& [option, path] : options) {
         if (*path) {
@@ -231,8 +233,8 @@ int RunExportCommand(cli::TCliSession& session, const cli::TCommandLine& line) {
     if (const auto refused = RefusedTargets(session, outputs, inputs)) {
         return *refused;
     }
-    return cli::RunExport(line.exportCaptures, line.exportTrack, session.ProgramName(),
-                          Interrupted);
+    return cli::RunExport(line.exportCaptures, line.exportTrack, session.ProgramName(), Interrupted,
+                          line.exportStats);
 }
 
 int RunDownloadCommand(cli::TCliSession& session, const std::string& port,
@@ -287,7 +289,7 @@ int RunDownloadCommand(cli::TCliSession& session, const std::string& port,
 }
 
 int RunClearLog(cli::TCliSession& session, const std::string& port, const cli::TCommandLine& line) {
-    const cli::TCliDialogs::TAsk ask = Asker(line.yes);
+    const cli::TAsk ask = Asker(line.yes);
     if (!ask) {
         session.Fail("clear-log: " + cli::NoTerminalToAsk() + " to erase the track log");
         return cli::kUsage;
@@ -299,7 +301,7 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
     const std::string program = session.ProgramName();
     CLI::App app{program +
                      ": a GPS data logger's track log, total and clearing over a serial "
-                     "line, as the Trelvik window does them.",
+                     "line.",
                  program};
     cli::TCommandLine line;
     cli::DefineCommandLine(app, line, program);
@@ -314,8 +316,8 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
         return RunPorts(session, line);
     }
     if (*line.exportCommand) {
-        if (!line.exportTrack.Any()) {
-            session.Fail("export: give at least one of --gpx, --kml, --geojson, --csv");
+        if (!line.exportTrack.Any() && !line.exportStats) {
+            session.Fail("export: give at least one of --gpx, --kml, --geojson, --csv, --stats");
             return cli::kUsage;
         }
         return RunExportCommand(session, line);

@@ -49,8 +49,7 @@ std::optional<std::string> OneFileTwice(const std::vector<TNamedTarget>& outputs
 std::optional<std::string> ReadOnlyTarget(const std::vector<TNamedTarget>& outputs) {
     for (const TNamedTarget& target : outputs) {
         if (!MayReplace(target.path)) {
-            return Named(target) + ": " +
-                   platform::ErrorBoxText(platform::EInOutError(5).what());
+            return Named(target) + ": " + platform::ErrorBoxText(platform::EInOutError(5).what());
         }
     }
     return std::nullopt;

@@ -25,10 +25,8 @@ TSafeOutputFile::TSafeOutputFile(std::string path, TPlacement placement, TAtSign
     if (inPlace_ || (kind == TFileKind::None && placement == TPlacement::BesideAnExistingFile)) {
         return;
     }
-    const std::string like = kind == TFileKind::Regular ? FileBehind(path_) : std::string();
-    if (!like.empty()) {
-        target_ = like;
-    }
+    target_ = FileBehind(path_);
+    const std::string like = kind == TFileKind::Regular ? target_ : std::string();
     // An earlier run's leftovers are someone's data: the next free name is taken, however
     // many there are, and never one that exists.
     for (int n = 1;; ++n) {

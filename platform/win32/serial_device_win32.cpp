@@ -32,9 +32,9 @@ DWORD EmptyReadPause(int emptyReadsBefore) {
         return kEmptyReadPauseMs;
     }
     const int doublings = emptyReadsBefore - kQuickEmptyReads + 1;
-    return doublings >= 5 ? kLongestEmptyReadPauseMs
-                          : std::min<DWORD>(kEmptyReadPauseMs << doublings,
-                                            kLongestEmptyReadPauseMs);
+    return doublings >= 5
+               ? kLongestEmptyReadPauseMs
+               : std::min<DWORD>(kEmptyReadPauseMs << doublings, kLongestEmptyReadPauseMs);
 }
 constexpr DWORD kEveryQueue = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
 // How long giving the device back waits for a cancelled write of the caller's to end.
@@ -269,8 +269,7 @@ ISerialDevice::Transfer Win32SerialDevice::ReadChunk(uint8_t* chunk, size_t size
         if (got > 0) {
             return {got, ended || timedOut};
         }
-        if (!timedOut ||
-            WaitForSingleObject(stop_, EmptyReadPause(emptyReads)) == WAIT_OBJECT_0) {
+        if (!timedOut || WaitForSingleObject(stop_, EmptyReadPause(emptyReads)) == WAIT_OBJECT_0) {
             return {0, false};
         }
     }

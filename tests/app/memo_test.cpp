@@ -175,6 +175,7 @@ TEST_F(TextBox, TheLinesOfAReplyReachTheViewOnTheirOwnAndTheViewFollowsTheEnd) {
         memo.LinesAddBeforeRequest("record " + std::to_string(i));
     }
     memo.LinesAddBeforeRequest(kLongLine);
+    memo.ReplyHandled();
     QScrollBar* bar = memo.verticalScrollBar();
     const size_t last = memo.Transcript().Length() - 2;
     EXPECT_TRUE(WaitFor([&] { return bar->maximum() > 200 && InView(last) && Drawn(last); }))
@@ -459,7 +460,9 @@ TEST(ScreenReaderEvents, TheAdditionsOfAReplyAreToldOnTheirOwnOnceItsRequestIsOu
     using Told = ListenedMemo::Told;
     ListenedMemo memo;
     memo.LinesAddBeforeRequest("alpha");
+    memo.ReplyHandled();
     memo.LinesAddBeforeRequest("beta");
+    memo.ReplyHandled();
     EXPECT_EQ(memo.told, std::vector<Told>{});
     const std::vector<Told> expected = {
         {QAccessible::TextInserted, 0, "alpha\n"},

@@ -51,9 +51,19 @@ TFileKind KindOfFile(const std::string& path) {
     return S_ISREG(st.st_mode) ? TFileKind::Regular : TFileKind::Other;
 }
 
+namespace {
+std::filesystem::path PlaceOf(const std::string& path);
+}  // namespace
+
 std::string FileBehind(const std::string& path) {
     char* resolved = ::realpath(path.c_str(), nullptr);
     if (resolved == nullptr) {
+        // A dangling link: the file is made where it leads.
+        std::error_code error;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, error))) {
+            const std::filesystem::path place = PlaceOf(path);
+            return place.empty() ? path : place.string();
+        }
         return path;
     }
     std::string behind = resolved;

@@ -58,6 +58,7 @@ TEST_F(TCommWin32HangUp, ReaderOnADeadLineWakesOnlyAFewTimesASecond) {
         peer_.Send(Text("GPGGA,1"));
         ASSERT_TRUE(Ui().RunUntil([&] { return received_.size() >= 7; }, 5s));
 
+        EXPECT_GT(transfersEnded, 0) << "the reads go through the counting call";
         peer_.Hangup();
         // The next request meets the dead line: under Wine it waits for room for good, and
         // the reads time out empty meanwhile.
