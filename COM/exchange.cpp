@@ -29,10 +29,47 @@ void TExchange::SendLogRequest(TRequestFlags flags) {
     framer_.SendCommand(payload);
 }
 
+void TExchange::SetEvents(IExchangeEvents* events) {
+    if (setEvents_) {
+        listeners_.Remove(*setEvents_);
+    }
+    setEvents_ = events;
+    if (setEvents_) {
+        listeners_.Add(*setEvents_);
+    }
+}
+
+TActivity TExchange::Activity() const {
+    switch (LinkState) {
+        case RequestSent:
+        case RequestResent:
+            return TActivity::AwaitingFirstReply;
+        case Downloading:
+            return TActivity::Downloading;
+        case ClearLogSent:
+            return TActivity::Erasing;
+        case TestSent:
+            return TActivity::Testing;
+        case Idle:
+            break;
+    }
+    return TActivity::Idle;
+}
+
+void TExchange::SetStartStop(TStartStop offers) {
+    StartStop = offers;
+    host_.StartStopChanged(offers);
+}
+
+void TExchange::SetReading(TTotalReading reading) {
+    Reading = reading;
+    host_.TotalReadingChanged(reading, ReportedTotal);
+}
+
 void TExchange::EndDownload(TDownloadEnd why) {
     if (downloadActive_) {
         downloadActive_ = false;
-        events_->DownloadEnded(why);
+        listeners_.DownloadEnded(why);
     }
 }
 
@@ -41,34 +78,34 @@ void TExchange::StartFirstRequest(TPendingOp op) {
     PendingOp = op;
     LinkState = RequestSent;
     ReplyTimer = kFirstReplyTicks;
-    host_.SetEdit1Text("...");
+    SetReading(TTotalReading::Asking);
 }
 
-void TExchange::BitBtn4Click() {
-    if (host_.BitBtn4Caption() == "Start") {
-        StartFirstRequest(OpStart);
-        host_.SetBitBtn4Caption("Stop");
-    } else {
-        host_.SetBitBtn4Caption("Start");
-        ReplyTimer = 0;
-        LinkState = Idle;
-        EndDownload(TDownloadEnd::Stop);
-    }
+void TExchange::StartDownload() {
+    // Never so from the window, which offers Start only once a download has ended.
+    EndDownload(TDownloadEnd::OtherCommand);
+    StartFirstRequest(OpStart);
+    SetStartStop(TStartStop::Stop);
 }
 
-void TExchange::BitBtn5Click() {
+void TExchange::StopDownload() {
+    SetStartStop(TStartStop::Start);
+    ReplyTimer = 0;
+    LinkState = Idle;
+    EndDownload(TDownloadEnd::Stop);
+}
+
+void TExchange::AskTotal() {
     EndDownload(TDownloadEnd::OtherCommand);
     StartFirstRequest(OpGetSum);
 }
 
-void TExchange::BitBtn6Click() {
-    if (host_.AskYesNo(kClearLogTitle, kClearLogQuestion)) {
-        EndDownload(TDownloadEnd::OtherCommand);
-        StartFirstRequest(OpClearLog);
-    }
+void TExchange::EraseLog() {
+    EndDownload(TDownloadEnd::OtherCommand);
+    StartFirstRequest(OpClearLog);
 }
 
-void TExchange::BitBtn7Click() {
+void TExchange::Test() {
     EndDownload(TDownloadEnd::OtherCommand);
     const std::array<uint8_t, 1> payload{kTestCommand};
     framer_.SendCommand(payload);
@@ -82,9 +119,9 @@ void TExchange::TakeLogFields(uint16_t r) {
     const int32_t total = BigEndian32(*this, r, kTotalOffset);
     const bool changed = total != ReportedTotal;
     ReportedTotal = total;
-    host_.SetEdit1Text(std::to_string(ReportedTotal));
+    SetReading(TTotalReading::Known);
     if (changed) {
-        events_->TotalChanged(ReportedTotal);
+        listeners_.TotalChanged(ReportedTotal);
     }
 }
 
@@ -111,10 +148,10 @@ void TExchange::HandleReply(const uint8_t* buffer, size_t bufferLength) {
             break;
         case ClearLogSent:
             if (command == kLogCommand && length == kShortReplyLength) {
-                host_.Memo1Add(kClearLogDone);
+                host_.AddLine(kClearLogDone);
                 LinkState = Idle;
                 ReplyTimer = 0;
-                events_->LogErased();
+                listeners_.LogErased();
             }
             break;
         case TestSent:
@@ -149,8 +186,8 @@ void TExchange::HandleFirstReply(uint16_t r) {
 void TExchange::HandleTestReply(uint16_t r) {
     const int32_t offset = LittleEndian32(*this, r, kTestOffsetField);
     const int32_t count = LittleEndian32(*this, r, kTestCountField);
-    host_.Memo1Add("Offset:" + std::to_string(offset) + "||" + "Count:" + std::to_string(count));
-    events_->TestReply(offset, count);
+    host_.AddLine("Offset:" + std::to_string(offset) + "||" + "Count:" + std::to_string(count));
+    listeners_.TestReply(offset, count);
 }
 
 void TExchange::ReplyTick() {
@@ -167,10 +204,10 @@ void TExchange::ReplyTick() {
             ReplyTimer = kNextReplyTicks;
             break;
         case RequestResent:
-            host_.SetEdit1Text("Error!");
-            host_.SetBitBtn4Caption("Start");
+            SetReading(TTotalReading::NoAnswer);
+            SetStartStop(TStartStop::Start);
             LinkState = Idle;
-            events_->NoAnswer();
+            listeners_.NoAnswer();
             break;
         case Downloading:
             LinkState = Idle;

@@ -1,8 +1,9 @@
 #pragma once
-// COM: the link framing and the exchange engine. No toolkit and no device: it reaches the
-// window and the port through ILinkHost alone.
+// COM: the link framing, the exchange engine and the logger session (logger_session.h), which
+// owns the port, the engine and the record sinks. No toolkit and no captions: the engine
+// reaches the port and the transcript through ILinkHost alone.
 //
-// The exchange with the logger: one state machine driven by the command buttons, each
+// The exchange with the logger: one state machine driven by the user's commands, each
 // received chunk and each 100 ms tick. The host sends one command, arms a reply timer
 // counted in ticks and waits; a reply that fits the state moves it on, silence ends it.
 //
@@ -20,6 +21,7 @@
 #include "COM/command_frame.h"
 #include "COM/exchange_events.h"
 #include "COM/link_host.h"
+#include "COM/record_sinks.h"
 #include "COM/reply_frame.h"
 
 namespace com {
@@ -67,18 +69,26 @@ inline constexpr uint16_t kTestCountField = 9;   // Count
 
 class TExchange {
 public:
-    explicit TExchange(ILinkHost& host) : host_(host), framer_(host) {}
+    explicit TExchange(ILinkHost& host) : host_(host), framer_(host), records_(host) {}
 
-    // Where the events go; null for none. It must outlive its use.
-    void SetEvents(IExchangeEvents* events) { events_ = events ? events : &noEvents_; }
+    // Everyone told of the events; listeners are added and removed there.
+    TListeners& Listeners() { return listeners_; }
+    // One more listener in the slot of the last one set here; null empties the slot. For a
+    // driver that listens alone for a while; others use Listeners().
+    void SetEvents(IExchangeEvents* events);
+    // Where the records go.
+    TRecordSinks& Records() { return records_; }
+    const TRecordSinks& Records() const { return records_; }
     // A download began and has not ended.
     bool DownloadActive() const { return downloadActive_; }
+    TActivity Activity() const;
 
-    // The command buttons.
-    void BitBtn4Click();  // "Start" / "Stop"
-    void BitBtn5Click();  // "GetSum"
-    void BitBtn6Click();  // "Clear Log"
-    void BitBtn7Click();  // "Test"
+    // The user's commands.
+    void StartDownload();  // a download still running ends first, as another command ends it
+    void StopDownload();   // also with none running: Start is offered again
+    void AskTotal();
+    void EraseLog();  // the question was answered Yes
+    void Test();
 
     // One received chunk.
     void HandleReply(const uint8_t* buffer, size_t bufferLength);
@@ -98,6 +108,8 @@ public:
     uint8_t BlockSeq = 0;
     uint8_t LastBlock = 0;
     int32_t ReportedTotal = 0;
+    TStartStop StartStop = TStartStop::Start;  // what the download button offers
+    TTotalReading Reading = TTotalReading::None;
 
     const TReplyBuffer& Rx() const { return rx_; }
 
@@ -114,12 +126,15 @@ private:
     void BeginDownload();
     void HandleDownloadReply(uint16_t r, uint16_t length);
     void AddDateLine(const char* prefix);
+    void SetStartStop(TStartStop offers);
+    void SetReading(TTotalReading reading);
 
     ILinkHost& host_;
     TCommandFramer framer_;
     TReplyBuffer rx_;
-    IExchangeEvents noEvents_;
-    IExchangeEvents* events_ = &noEvents_;
+    TRecordSinks records_;
+    TListeners listeners_;
+    IExchangeEvents* setEvents_ = nullptr;
     bool downloadActive_ = false;
 };
 

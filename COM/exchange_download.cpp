@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "COM/capture_file.h"
 #include "COM/exchange.h"
 #include "COM/record_text.h"
 
@@ -14,7 +13,7 @@ void TExchange::AddDateLine(const char* prefix) {
     line += host_.CurrentDateText();  // the date is read first, then the time
     line += '/';
     line += host_.CurrentTimeText();
-    host_.Memo1Add(line);
+    host_.AddLine(line);
 }
 
 void TExchange::BeginDownload() {
@@ -24,7 +23,7 @@ void TExchange::BeginDownload() {
     LinkState = Downloading;
     ReplyTimer = kNextReplyTicks;
     downloadActive_ = true;
-    events_->DownloadBegan();
+    listeners_.DownloadBegan();
 }
 
 void TExchange::HandleDownloadReply(uint16_t r, uint16_t length) {
@@ -34,26 +33,20 @@ void TExchange::HandleDownloadReply(uint16_t r, uint16_t length) {
         AddDateLine("End... ");
         LinkState = Idle;
         ReplyTimer = 0;
-        host_.SetBitBtn4Caption("Start");
+        SetStartStop(TStartStop::Start);
         EndDownload(TDownloadEnd::EndLine);
         return;
     }
     const size_t recordBytes = size_t{length} - kRecordsOffset - kBytesAfterRecords;
     const std::string text = RecordText(FrameAt(r, kRecordsOffset), recordBytes);
-    if (host_.CheckBox2Checked()) {
-        host_.Memo1Add(text);
-    }
-    events_->BlockCame(text, recordBytes);
-    if (host_.CheckBox1Checked()) {
-        if (const std::string path = host_.CurrentCaptureFileName(); !path.empty()) {
-            try {
-                AppendBlockToCapture(path, text);
-            } catch (...) {
-                // The failure halts the download right here: no further request goes out.
-                EndDownload(TDownloadEnd::FileError);
-                throw;
-            }
-        }
+    records_.ToTranscript(text);
+    listeners_.BlockCame(text, recordBytes);
+    try {
+        records_.ToStores(text);
+    } catch (...) {
+        // The failure halts the download right here: no further request goes out.
+        EndDownload(TDownloadEnd::FileError);
+        throw;
     }
     const bool lastBlock = LastBlock == BlockSeq;
     ++BlockSeq;

@@ -1,9 +1,12 @@
 #pragma once
-// The one small interface through which the link reaches the port and the window.
+// The one small interface through which the exchange engine reaches the port, the transcript
+// and the clock; the logger session is its host.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "COM/session_state.h"
 
 namespace com {
 
@@ -14,18 +17,14 @@ public:
     // The serial component's write: takes its own copy before returning; its result is ignored.
     virtual void CommWrite(const uint8_t* data, uint16_t count) = 0;
 
-    virtual void SetEdit1Text(const std::string& text) = 0;
-    virtual std::string BitBtn4Caption() const = 0;
-    virtual void SetBitBtn4Caption(const std::string& caption) = 0;
-    // Adds one line, bytes as they are, at the end of the transcript.
-    virtual void Memo1Add(std::string_view line) = 0;
-
-    virtual bool CheckBox1Checked() const = 0;  // "SaveToFile"
-    virtual bool CheckBox2Checked() const = 0;  // "Display"
-    virtual std::string CurrentCaptureFileName() const = 0;
-
-    // A modal Yes/No box without icon, Yes the default; ticks and chunks go on meanwhile.
-    virtual bool AskYesNo(const std::string& title, const std::string& text) = 0;
+    // The total's reading was set: at the asking, at every log reply (also with the same
+    // total) and at the silence after the resend.
+    virtual void TotalReadingChanged(TTotalReading reading, int32_t total) = 0;
+    // What the download button offers was set.
+    virtual void StartStopChanged(TStartStop offers) = 0;
+    // Adds one line, bytes as they are, at the end of the transcript: the start and end lines,
+    // the records while they are shown, the test's and the clearing's lines.
+    virtual void AddLine(std::string_view line) = 0;
 
     // The regional date and time for the start and end lines.
     virtual std::string CurrentDateText() = 0;

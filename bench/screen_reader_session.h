@@ -13,14 +13,14 @@
 #include "private_x_server.h"
 #include "support/temp_dir.h"
 
-// The child's command line option; its arguments are the rows file, the listener's total and,
-// when measured, the minimal client's median and p99 in ms.
+// The child's command line option; its arguments are the rows file, the listener's total, the
+// record shape's name and, when measured, the minimal client's median and p99 in ms.
 constexpr const char* kScreenReaderChild = "--screen-reader-child";
 
 // Runs the child to its end; false when it could not be started. Its output goes to `log`.
 inline bool RunScreenReaderChild(const std::string& rowsFile, const std::string& listenerTotal,
-                                 const std::string& minimalFigures, const std::string& log,
-                                 const TempDir& dir) {
+                                 const std::string& shape, const std::string& minimalFigures,
+                                 const std::string& log, const TempDir& dir) {
     PrivateXServer x;
     if (x.Display().empty()) {
         return false;
@@ -34,7 +34,7 @@ inline bool RunScreenReaderChild(const std::string& rowsFile, const std::string&
         "/usr/bin/python3 " TRELVIK_LISTENER_PATH " " +
         listenerTotal + " & listener=$!; " +
         std::filesystem::read_symlink("/proc/self/exe").string() + " " + kScreenReaderChild + " " +
-        rowsFile + " " + listenerTotal + " " + minimalFigures +
+        rowsFile + " " + listenerTotal + " " + shape + " " + minimalFigures +
         "; status=$?; kill $listener; exit $status' >" + log + " 2>&1";
     return std::system(command.c_str()) != -1;
 }

@@ -3,8 +3,9 @@
 // Run: build/bench/trelvik_bench   (needs Xvfb and xdotool for the start-up figure)
 //      build/bench/trelvik_bench --terminal-shell   (only trelvik-cli and the minimal client)
 //      build/bench/trelvik_bench --track-window   (only the Track window's figures)
-//      build/bench/trelvik_bench --reply-path [fitting|wide|wide-screen-reader|long]...
-//          (only the host's own cost per record shape; all four when none is named)
+//      build/bench/trelvik_bench --reply-path
+//      [fitting|wide|wide-screen-reader|long|long-screen-reader]...
+//          (only the host's own cost per record shape; all five when none is named)
 // Every figure is printed in one table at the end. A missed target is marked FAIL, and so is
 // a figure that could not be measured; either makes the exit status 1.
 
@@ -136,25 +137,8 @@ constexpr int kRestingCheckMs = 100;
 // counted as the window's own cost: the wait sleeps until told.
 class TToldWhenOver : public com::IExchangeEvents {
 public:
-    explicit TToldWhenOver(QEventLoop& loop, com::IExchangeEvents* next = nullptr)
-        : loop_(loop), next_(next) {}
-    // The window's own listener (the track) hears what it would without the benchmark.
-    void DownloadBegan() override {
-        if (next_) {
-            next_->DownloadBegan();
-        }
-    }
-    void BlockCame(std::string_view text, size_t bytes) override {
-        if (next_) {
-            next_->BlockCame(text, bytes);
-        }
-    }
-    void DownloadEnded(com::TDownloadEnd why) override {
-        if (next_) {
-            next_->DownloadEnded(why);
-        }
-        Over();
-    }
+    explicit TToldWhenOver(QEventLoop& loop) : loop_(loop) {}
+    void DownloadEnded(com::TDownloadEnd) override { Over(); }
     void NoAnswer() override { Over(); }
     bool told = false;
 
@@ -164,7 +148,6 @@ private:
         loop_.quit();
     }
     QEventLoop& loop_;
-    com::IExchangeEvents* next_;
 };
 
 double Percentile(std::vector<double> values, double p) {
@@ -223,13 +206,12 @@ public:
     }
     // Presses Start and waits until the exchange is over; the elapsed seconds when it ended
     // with the end line, otherwise nothing and `why` says what happened.
-    // `track`: the window's track hears the download too.
-    std::optional<double> Download(int timeoutMs, std::string& why, bool track = true) {
+    std::optional<double> Download(int timeoutMs, std::string& why) {
         handlerMs.clear();
         QElapsedTimer t;
         t.start();
         QEventLoop loop;
-        TToldWhenOver over(loop, track ? &form->Track() : nullptr);
+        TToldWhenOver over(loop);
         com::TExchange& exchange = form->Core().Exchange();
         exchange.SetEvents(&over);
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
@@ -237,7 +219,7 @@ public:
         if (!over.told) {
             loop.exec();
         }
-        exchange.SetEvents(track ? &form->Track() : nullptr);
+        exchange.SetEvents(nullptr);
         if (!over.told) {
             why = "the download did not end within " + std::to_string(timeoutMs / 1000) + " s";
             return std::nullopt;
@@ -454,12 +436,11 @@ void ShapeCost(Bench& bench, TRecordShape shape) {
     HostCost(bench, shape, "near block 20,000");
 }
 
-// The wide records again, with a screen reader listening, in a child of the benchmark's own.
-void ScreenReaderCost() {
+// A shape again, with a screen reader listening, in a child of the benchmark's own.
+void ScreenReaderCost(TRecordShape shape) {
     std::fprintf(stderr, "Host's own cost at full speed, %s, screen reader listening\n",
-                 ShapeOptions(TRecordShape::Wide).label);
-    const std::string figure = std::string("host's own turnaround (") +
-                               ShapeOptions(TRecordShape::Wide).label +
+                 ShapeOptions(shape).label);
+    const std::string figure = std::string("host's own turnaround (") + ShapeOptions(shape).label +
                                ", screen reader listening)";
     if (std::system("command -v dbus-run-session >/dev/null && command -v Xvfb >/dev/null && "
                     "/usr/bin/python3 -c 'import pyatspi' 2>/dev/null") != 0) {
@@ -471,7 +452,8 @@ void ScreenReaderCost() {
     const std::string minimal = minimalClient ? std::to_string(minimalClient->medianMs) + " " +
                                                     std::to_string(minimalClient->p99Ms)
                                               : std::string();
-    if (!RunScreenReaderChild(rows, dir / "listener-total", minimal, log, dir) ||
+    if (!RunScreenReaderChild(rows, dir / "listener-total", ShapeOptions(shape).name, minimal, log,
+                              dir) ||
         ReadFile(rows).empty()) {
         NotMeasured(figure, "the child run gave no figures (" + ReadFile(log) + ")");
         return;
@@ -497,11 +479,12 @@ void ScreenReaderCost() {
 }
 
 // The child of ScreenReaderCost: the application runs in the session it was given.
-int ScreenReaderChild(const std::string& rowsFile, const std::string& listenerTotal) {
+int ScreenReaderChild(const std::string& rowsFile, const std::string& listenerTotal,
+                      TRecordShape shape) {
     {
         Bench bench;
         bench.listenerTotal = listenerTotal;
-        ShapeCost(bench, TRecordShape::Wide);
+        ShapeCost(bench, shape);
     }
     std::ofstream out(rowsFile);
     for (const Row& row : table) {
@@ -520,10 +503,6 @@ int ScreenReaderChild(const std::string& rowsFile, const std::string& listenerTo
 // The host's own cost for each record shape named, each in a window of its own.
 void ReplyPath(const std::vector<std::string>& shapes) {
     for (const std::string& name : shapes) {
-        if (name == "wide-screen-reader") {
-            ScreenReaderCost();
-            continue;
-        }
         bool known = false;
         for (TRecordShape shape :
              {TRecordShape::Fitting, TRecordShape::Wide, TRecordShape::LongLine}) {
@@ -531,11 +510,15 @@ void ReplyPath(const std::vector<std::string>& shapes) {
                 known = true;
                 Bench bench;
                 ShapeCost(bench, shape);
+            } else if (shape != TRecordShape::Fitting &&
+                       name == std::string(ShapeOptions(shape).name) + "-screen-reader") {
+                known = true;
+                ScreenReaderCost(shape);
             }
         }
         if (!known) {
             NotMeasured("record shape " + name,
-                        "not one of fitting, wide, wide-screen-reader, long");
+                        "not one of fitting, wide, wide-screen-reader, long, long-screen-reader");
         }
     }
 }
@@ -738,10 +721,14 @@ void TrackWindowCost() {
             if (!bench.Connect({"--generate", "5000", "--block-bytes", "2000", "--full-speed"})) {
                 return std::nullopt;
             }
-            bench.form->Core().Exchange().SetEvents(track ? &bench.form->Track() : nullptr);
+            if (track) {
+                bench.form->Core().Session().AddListener(bench.form->Track());
+            } else {
+                bench.form->Core().Session().RemoveListener(bench.form->Track());
+            }
             const double cpu0 = ProcessCpuSeconds();
             std::string why;
-            const bool ended = bench.Download(120000, why, track).has_value();
+            const bool ended = bench.Download(120000, why).has_value();
             const double cpuMs = (ProcessCpuSeconds() - cpu0) * 1000;
             const size_t blocks = bench.LineBytes().second - 2;
             bench.Disconnect();
@@ -849,15 +836,18 @@ void TrackWindowCost() {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if ((args.size() == 3 || args.size() == 5) && args[0] == kScreenReaderChild) {
+    if ((args.size() == 4 || args.size() == 6) && args[0] == kScreenReaderChild) {
         if (!ListenerRegistered(args[2])) {
             return 2;
         }
-        if (args.size() == 5) {
-            minimalClient = {std::stod(args[3]), std::stod(args[4])};
+        if (args.size() == 6) {
+            minimalClient = {std::stod(args[4]), std::stod(args[5])};
         }
         QApplication application(argc, argv);
-        return ScreenReaderChild(args[1], args[2]);
+        return ScreenReaderChild(args[1], args[2],
+                                 args[3] == ShapeOptions(TRecordShape::LongLine).name
+                                     ? TRecordShape::LongLine
+                                     : TRecordShape::Wide);
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
@@ -869,7 +859,7 @@ int main(int argc, char** argv) {
     } else if (!args.empty() && args[0] == "--reply-path") {
         std::vector<std::string> shapes(args.begin() + 1, args.end());
         if (shapes.empty()) {
-            shapes = {"fitting", "wide", "wide-screen-reader", "long"};
+            shapes = {"fitting", "wide", "wide-screen-reader", "long", "long-screen-reader"};
         }
         MinimalClient();
         ReplyPath(shapes);
@@ -886,7 +876,7 @@ int main(int argc, char** argv) {
             ShapeCost(bench, TRecordShape::Fitting);
             Efficiency(bench);
         }
-        ReplyPath({"wide", "wide-screen-reader", "long"});
+        ReplyPath({"wide", "wide-screen-reader", "long", "long-screen-reader"});
         TerminalShell();
         TrackWindowCost();
     }

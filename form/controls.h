@@ -1,9 +1,10 @@
 #pragma once
-// form: the main window's behaviour with no toolkit. TForm1Core holds its handlers and its
-// state (TWindowState) and is the exchange engine's host; a shell (Qt on Linux, Win32 on
-// Windows) draws that state as it changes, forwards every click, key, pick and tick to the
-// core, and keeps the transcript behind IControls. A terminal runs it with no window
-// (no_window.h).
+// form: the presenter of the logger session (COM/logger_session.h) with no toolkit. TForm1Core
+// holds the window's handlers and its state (TWindowState): it turns the session's state into
+// captions, enabled states and texts (session_view.h) and the user's clicks into the
+// session's commands. A shell (Qt on Linux, Win32 on Windows) draws that state as it changes,
+// forwards every click, key, pick and tick to the core, and keeps the transcript behind
+// IControls. The terminal drives the session itself, with no window.
 
 #include <string>
 #include <string_view>
@@ -31,9 +32,10 @@ public:
     // made, before any change is told; it outlives every call.
     virtual void Attach(TWindowState& state) = 0;
 
-    // The transcript: lines added at its end, bytes as they are, each kept with CR LF. The core
-    // says which lines are a reply's: a line added outside a reply is laid out, drawn and told
-    // to a screen reader at once.
+    // The transcript sink: one call per line the session adds (a start or end line, a block's
+    // records while "Display" is ticked, the test's and the clearing's lines), at its end,
+    // bytes as they are, each kept with CR LF. The core says which lines are a reply's: a
+    // line added outside a reply is laid out, drawn and told to a screen reader at once.
     virtual void Memo1Add(std::string_view line) = 0;
     // A line a reply adds before the request that answers the reply is written: it is in the
     // transcript at once, but its rows, paint and screen-reader events wait for

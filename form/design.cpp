@@ -6,7 +6,7 @@ const std::array<std::string, kPortCount>& PortNames() {
     static const std::array<std::string, kPortCount> names = [] {
         std::array<std::string, kPortCount> all;
         for (int n = 1; n <= kPortCount; ++n) {
-            all[n - 1] = "COM" + std::to_string(n);
+            all[n - 1] = platform::ComName(n);
         }
         return all;
     }();

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/port_names.h"
+
 namespace form {
 
 constexpr int kClientWidth = 520;
@@ -99,7 +101,7 @@ constexpr bool IsButton(TControl control) {
 }
 
 // ComboBox1's items, "COM1" to "COM32" in this order; the first is selected at start.
-constexpr int kPortCount = 32;
+constexpr int kPortCount = platform::kListedPorts;
 const std::array<std::string, kPortCount>& PortNames();
 
 }  // namespace form

@@ -1,33 +1,35 @@
 #include "form/form1_core.h"
 
+#include "COM/clear_log_texts.h"
+#include "form/session_view.h"
 #include "form/text_files.h"
 #include "platform/app_title.h"
 #include "platform/error_box.h"
-#include "platform/regional.h"
-#include "platform/scoped_value.h"
 
 namespace form {
 
 TForm1Core::TForm1Core(IControls& controls, platform::IDialogs& dialogs,
                        platform::IUiDispatcher& ui)
-    : Comm1(ui),
+    : session_(ui, *this,
+               [this](const std::exception& error) {
+                   platform::ShowException(dialogs_, title_, error);
+               }),
+      Comm1(session_.Comm()),
       SaveDialog1(dialogs),
       controls_(controls),
       dialogs_(dialogs),
-      title_(platform::ApplicationTitle()),
-      exchange_(*this) {
+      title_(platform::ApplicationTitle()) {
     state_.SetObserver(&controls_);
     state_.OnCheckBox1Change = [this] { CheckBox1Changed(); };
+    state_.OnCheckBox2Change = [this] { session_.ShowRecords(state_.Checked(CheckBox2)); };
     controls_.Attach(state_);
-    Comm1.OnReceiveData = [this](platform::TComm* sender, const uint8_t* buffer, uint16_t length) {
-        {
-            // A box opened by the handler may run another chunk inside it.
-            const platform::TScopedValue<bool> answering(answeringReply_, true);
-            Guarded([&] { Comm1ReceiveData(sender, buffer, length); });
-        }
-        controls_.Memo1ReplyHandled();
-    };
+    session_.ShowRecords(state_.Checked(CheckBox2));
+    session_.AddListener(*this);
     FormCreate();
+}
+
+TForm1Core::~TForm1Core() {
+    session_.RemoveListener(*this);
 }
 
 template <typename Handler>
@@ -45,6 +47,7 @@ void TForm1Core::Click(TButton button) {
 }
 
 void TForm1Core::CheckBox1Changed() {
+    PresentCapture();
     Guarded([this] { CheckBox1Click(); });
 }
 
@@ -52,49 +55,47 @@ void TForm1Core::Tick() {
     Guarded([this] { Timer1Timer(); });
 }
 
-void TForm1Core::SaveToFile(const std::string& fileName) {
-    const platform::TScopedValue<const std::string*> given(givenCaptureName_, &fileName);
-    // Unticked first, so the tick is a change and the handler runs.
-    state_.SetChecked(form::CheckBox1, false);
-    state_.SetChecked(form::CheckBox1, true);
-}
-
 void TForm1Core::FormCreate() {
     state_.SetWindowCaption("Trelvik V1.02");
-    exchange_.ReplyTag = 0;
-    exchange_.BlockSeq = 0;
-    exchange_.ReportedTotal = 0;
-}
-
-void TForm1Core::SetCommandButtonsEnabled(bool enabled) {
-    for (const TButton button : {TButton::BitBtn4, TButton::BitBtn5, TButton::BitBtn6}) {
-        state_.SetEnabled(ControlOf(button), enabled);
-    }
-}
-
-// The caption is the arrangement: it changes only once the port has opened or closed.
-bool TForm1Core::PortOpen() const {
-    return state_.Text(form::BitBtn1) == "Close";
+    com::TExchange& exchange = session_.Exchange();
+    exchange.ReplyTag = 0;
+    exchange.BlockSeq = 0;
+    exchange.ReportedTotal = 0;
 }
 
 bool TForm1Core::DownloadRunning() const {
-    return state_.Text(form::BitBtn4) == "Stop";
+    return session_.State().startStop == com::TStartStop::Stop;
 }
 
 bool TForm1Core::NoAnswerShown() const {
-    return state_.Text(Edit1) == "Error!";
+    return session_.State().totalReading == com::TTotalReading::NoAnswer;
+}
+
+void TForm1Core::PresentPort() {
+    const bool open = session_.State().portOpen;
+    state_.SetText(form::BitBtn1, PortButtonCaption(open));
+    for (const TButton button : {TButton::BitBtn4, TButton::BitBtn5, TButton::BitBtn6}) {
+        state_.SetEnabled(ControlOf(button), open);
+    }
+}
+
+void TForm1Core::Present() {
+    const com::TSessionState s = session_.State();
+    // Every reply sets the total, which rarely changes; the state tells the shell only of a
+    // new one.
+    state_.SetText(Edit1, TotalText(s.totalReading, s.total));
+    state_.SetText(form::BitBtn4, StartStopCaption(s.startStop));
+}
+
+void TForm1Core::PresentCapture() {
+    session_.CaptureTo(state_.Checked(form::CheckBox1) ? CaptureFileName : std::string());
 }
 
 void TForm1Core::BitBtn1Click() {
-    if (!PortOpen()) {
-        Comm1.CommName = state_.Text(ComboBox1);
-        Comm1.StartComm();
-        state_.SetText(form::BitBtn1, "Close");
-        SetCommandButtonsEnabled(true);
+    if (!session_.State().portOpen) {
+        session_.OpenPort(state_.Text(ComboBox1));
     } else {
-        Comm1.StopComm();
-        state_.SetText(form::BitBtn1, "Open");
-        SetCommandButtonsEnabled(false);
+        session_.ClosePort();
     }
 }
 
@@ -110,89 +111,56 @@ void TForm1Core::BitBtn3Click() {
 }
 
 void TForm1Core::BitBtn4Click() {
-    exchange_.BitBtn4Click();
+    if (session_.State().startStop == com::TStartStop::Start) {
+        session_.StartDownload();
+    } else {
+        session_.StopDownload();
+    }
 }
 
 void TForm1Core::BitBtn5Click() {
-    exchange_.BitBtn5Click();
+    session_.AskTotal();
 }
 
+// Ticks and chunks go on while the question is open.
 void TForm1Core::BitBtn6Click() {
-    exchange_.BitBtn6Click();
+    session_.EraseLog(dialogs_.AskYesNo(com::kClearLogTitle, com::kClearLogQuestion));
 }
 
 void TForm1Core::BitBtn7Click() {
-    exchange_.BitBtn7Click();
+    session_.Test();
 }
 
 void TForm1Core::CheckBox1Click() {
     if (!state_.Checked(form::CheckBox1)) {
         return;
     }
-    if (givenCaptureName_ != nullptr) {
-        SaveDialog1.FileName = *givenCaptureName_;
-    } else if (!SaveDialog1.Execute()) {
+    if (!SaveDialog1.Execute()) {
         // Runs this handler again, nested; it ends at once.
         state_.SetChecked(form::CheckBox1, false);
         return;
     }
     CaptureFileName = WithTxtExtension(SaveDialog1.FileName);
+    PresentCapture();
     CreateEmptyTextFile(CaptureFileName);
     state_.SetText(IN_CMD, CaptureFileName);
 }
 
-void TForm1Core::Comm1ReceiveData(platform::TComm*, const uint8_t* buffer, uint16_t bufferLength) {
-    exchange_.HandleReply(buffer, bufferLength);
-}
-
 void TForm1Core::Timer1Timer() {
-    exchange_.ReplyTick();
-}
-
-void TForm1Core::CommWrite(const uint8_t* data, uint16_t count) {
-    Comm1.WriteCommData(data, count);
-}
-
-// Every reply sets the total, which rarely changes; the state tells the shell only of a new one.
-void TForm1Core::SetEdit1Text(const std::string& text) {
-    state_.SetText(Edit1, text);
-}
-
-std::string TForm1Core::BitBtn4Caption() const {
-    return state_.Text(form::BitBtn4);
-}
-
-void TForm1Core::SetBitBtn4Caption(const std::string& caption) {
-    state_.SetText(form::BitBtn4, caption);
+    session_.Tick();
 }
 
 // The one place that tells a reply's lines from the others.
-void TForm1Core::Memo1Add(std::string_view line) {
-    if (answeringReply_) {
+void TForm1Core::LineAdded(std::string_view line, bool replyLine) {
+    if (replyLine) {
         controls_.Memo1AddReplyLine(line);
     } else {
         controls_.Memo1Add(line);
     }
 }
 
-bool TForm1Core::CheckBox1Checked() const {
-    return state_.Checked(form::CheckBox1);
-}
-
-bool TForm1Core::CheckBox2Checked() const {
-    return state_.Checked(form::CheckBox2);
-}
-
-bool TForm1Core::AskYesNo(const std::string& title, const std::string& text) {
-    return dialogs_.AskYesNo(title, text);
-}
-
-std::string TForm1Core::CurrentDateText() {
-    return platform::DateToStr();
-}
-
-std::string TForm1Core::CurrentTimeText() {
-    return platform::TimeToStr();
+void TForm1Core::ReplyHandled() {
+    controls_.Memo1ReplyHandled();
 }
 
 }  // namespace form

@@ -50,6 +50,9 @@ void TWindowState::SetChecked(TControl control, bool checked) {
     if (control == CheckBox1 && OnCheckBox1Change) {
         OnCheckBox1Change();
     }
+    if (control == CheckBox2 && OnCheckBox2Change) {
+        OnCheckBox2Change();
+    }
 }
 
 }  // namespace form

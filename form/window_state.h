@@ -35,6 +35,8 @@ public:
     // CheckBox1's handler: raised at every change of its state, by the user or the program,
     // after the observer has been told and before SetChecked returns.
     std::function<void()> OnCheckBox1Change;
+    // CheckBox2 ("Display") changed, raised as OnCheckBox1Change is.
+    std::function<void()> OnCheckBox2Change;
 
     const std::string& WindowCaption() const { return windowCaption_; }
     // A button's caption, a box's text, ComboBox1's selected item. Bytes: ASCII, but IN_CMD

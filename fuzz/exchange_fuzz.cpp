@@ -11,6 +11,7 @@
 #include <string>
 
 #include "COM/exchange.h"
+#include "form/session_view.h"
 #include "fuzz/exchange_model.h"
 #include "platform/exceptions.h"
 #include "support/fake_host.h"
@@ -79,7 +80,7 @@ void Agree(const com::TExchange& x, const FakeHost& host, const model::Exchange&
     Check(x.ReportedTotal == m.total);
     Check(host.writes == m.writes);
     Check(host.edit1 == m.edit1);
-    Check(host.caption == m.caption);
+    Check(form::StartStopCaption(x.StartStop) == m.caption);
     Check(host.memo == m.memo);
 }
 
@@ -94,15 +95,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Input in(data, size);
     FakeHost host;
-    host.captureFileName = targets.working;
     com::TExchange x(host);
     model::Exchange m;
     m.date = host.date;
     m.time = host.time;
-    m.display = host.display;
-    m.saveToFile = host.saveToFile;
-    m.captureFileName = host.captureFileName;
+    m.captureFileName = targets.working;
     m.captureWorks = true;
+    // The records' sinks as the window sets them: shown while "Display" is ticked, captured
+    // while "SaveToFile" is ticked with a name.
+    const auto setSinks = [&] {
+        x.Records().ShowInTranscript(m.display);
+        x.Records().CaptureTo(m.saveToFile ? m.captureFileName : std::string());
+    };
+    setSinks();
     while (!in.Empty()) {
         if (host.memo.size() > 64) {
             host.memo.clear();
@@ -132,38 +137,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     break;
                 case 3:
                     m.PressStartStop();
-                    x.BitBtn4Click();
+                    if (x.StartStop == com::TStartStop::Start) {
+                        x.StartDownload();
+                    } else {
+                        x.StopDownload();
+                    }
                     break;
                 case 4:
                     m.PressGetSum();
-                    x.BitBtn5Click();
+                    x.AskTotal();
                     break;
                 case 5:
-                    host.answerYes = m.answerYes = in.Byte() & 1;
+                    m.answerYes = in.Byte() & 1;
                     m.PressClearLog();
-                    x.BitBtn6Click();
+                    if (m.answerYes) {
+                        x.EraseLog();
+                    }
                     break;
                 case 6:
                     m.PressTest();
-                    x.BitBtn7Click();
+                    x.Test();
                     break;
                 case 7:
-                    host.display = m.display = !host.display;
+                    m.display = !m.display;
+                    setSinks();
                     break;
                 case 8:
-                    host.saveToFile = m.saveToFile = !host.saveToFile;
+                    m.saveToFile = !m.saveToFile;
+                    setSinks();
                     break;
                 case 9:
                     x.BlockSeq = m.seq = in.Byte();
                     break;
                 case 10:
-                    host.caption = m.caption = in.Byte() & 1 ? "Start" : "Stop";
+                    // What the download button offers, set as a restored state would set it.
+                    m.caption = in.Byte() & 1 ? "Start" : "Stop";
+                    x.StartStop =
+                        m.caption == "Start" ? com::TStartStop::Start : com::TStartStop::Stop;
                     break;
                 case 11: {
                     const std::string* const names[] = {&targets.working, &targets.failing};
                     const uint8_t pick = in.Byte() % 3;
-                    host.captureFileName = m.captureFileName = pick < 2 ? *names[pick] : "";
+                    m.captureFileName = pick < 2 ? *names[pick] : "";
                     m.captureWorks = pick == 0;
+                    setSinks();
                     break;
                 }
             }

@@ -1,7 +1,16 @@
 #pragma once
-// One line of record text as an NMEA 0183 sentence. A line is taken only when its checksum is
-// right and every field the track needs is well formed; otherwise it says why it was refused,
-// and nothing is guessed: a position with a missing hemisphere is no position.
+// One NMEA 0183 sentence, from its '$' (or '!') to its checksum. A sentence is taken only when
+// its checksum is right and every field the track needs is well formed; otherwise it says why
+// it was refused, and nothing is guessed: a position with a missing hemisphere is no position.
+//
+// The sentences the track reads, of any talker, and what each gives:
+//   RMC  time, date, position, speed and course over ground, status
+//   GGA  time, position, fix quality, satellites used, HDOP, altitude, geoid separation
+//   GNS  time, position, mode letters (as a quality), satellites used, HDOP, altitude, geoid
+//   GLL  time of day, position, status
+//   GSA  the fix's dimension (no fix, 2D, 3D); it has no time and belongs to the open cycle
+//   ZDA  time and date
+// Every other well-formed sentence, whatever its length, is "not used".
 
 #include <cstdint>
 #include <optional>
@@ -12,11 +21,12 @@
 
 namespace track {
 
-// Why a line gives no fix. The order is the order of the summary.
+// Why a piece of input gives nothing, or that it was used. The order is the order of the
+// summary.
 enum class TLineKind {
-    Fix,            // an RMC or GGA sentence
-    OtherSentence,  // a well-formed sentence the track does not use (GSA, GSV, VTG, …)
-    NotNmea,        // does not start with '$', or holds bytes no sentence holds
+    Used,           // one of the sentences above
+    OtherSentence,  // a well-formed sentence the track does not use (GSV, VTG, TXT, …)
+    NotNmea,        // text or binary data outside any sentence, or bytes no sentence holds
     Truncated,      // starts like a sentence but has no "*hh" checksum at its end
     BadChecksum,
     Malformed,  // right checksum, but a field the track needs does not parse
@@ -24,24 +34,32 @@ enum class TLineKind {
 };
 constexpr int kLineKindCount = 7;
 
-// What an RMC or a GGA says; fields the sentence does not carry stay empty.
-struct TFix {
-    enum class Source { Rmc, Gga } source = Source::Rmc;
-    bool valid = false;  // RMC status A, GGA quality above 0
+enum class TSentenceType { Rmc, Gga, Gns, Gll, Gsa, Zda };
+
+// Which talker's sentence a cycle takes when several constellations send one of the same
+// kind: a combined (GN) one first, else the GPS (GP) one, else the first that came.
+enum class TTalkerRank { Combined = 0, Gps = 1, Other = 2 };
+
+// What a sentence says; fields it does not carry stay empty.
+struct TSentence {
+    TSentenceType type = TSentenceType::Rmc;
+    TTalkerRank talker = TTalkerRank::Other;
+    bool valid = false;  // RMC and GLL status A, GGA quality above 0, a GNS mode other than N
     std::optional<TTimeOfDay> time;
-    std::optional<TDate> date;                                   // RMC only
+    std::optional<TDate> date;                                   // RMC, ZDA
     std::optional<int64_t> latitude, longitude;                  // billionths of a degree
-    std::optional<TFixed> speed_knots, course_degrees;           // RMC only
-    std::optional<int> quality, satellites;                      // GGA only
-    std::optional<TFixed> hdop, altitude_m, geoid_separation_m;  // GGA only
+    std::optional<TFixed> speed_knots, course_degrees;           // RMC
+    std::optional<int> quality, satellites;                      // GGA, GNS
+    std::optional<TFixed> hdop, altitude_m, geoid_separation_m;  // GGA, GNS
+    std::optional<int> dimension;                                // GSA: 1 none, 2 2D, 3 3D
 };
 
 struct TLine {
     TLineKind kind = TLineKind::NotNmea;
-    TFix fix;  // for TLineKind::Fix
+    TSentence sentence;  // for TLineKind::Used
 };
 
-// `line` without its line end. An empty line is not for this function.
-TLine ParseNmeaLine(std::string_view line);
+// `text` from its '$' or '!' to the end of its checksum (no line end).
+TLine ParseNmeaLine(std::string_view text);
 
 }  // namespace track

@@ -54,24 +54,22 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 const char* GpxFixName(const TTrackPoint& point) {
-    if (!point.valid) {
-        return "none";
+    if (!point.fix_type) {
+        return nullptr;
     }
-    if (!point.quality) {
-        return nullptr;  // an RMC alone does not say 2d or 3d
-    }
-    switch (*point.quality) {
-        case 1:
+    switch (*point.fix_type) {
+        case TFixType::None:
+            return "none";
+        case TFixType::TwoD:
+            return "2d";
+        case TFixType::ThreeD:
             return "3d";
-        case 2:  // differential
-        case 4:  // RTK fixed
-        case 5:  // RTK float
+        case TFixType::Dgps:
             return "dgps";
-        case 3:
+        case TFixType::Pps:
             return "pps";
-        default:  // dead reckoning, manual, simulated: no GPX name
-            return nullptr;
     }
+    return nullptr;
 }
 
 void AppendLonLatAltitude(std::string& out, const TTrackPoint& point) {

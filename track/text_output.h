@@ -69,7 +69,7 @@ void AppendXmlEscaped(std::string& out, std::string_view text);
 // A JSON string with its quotes; controls as \u00XX.
 void AppendJsonString(std::string& out, std::string_view text);
 
-// The GPX name of a GGA fix quality, or nullptr when GPX has none for it.
+// The GPX name of the point's fix type, or nullptr when GPX has none for it.
 const char* GpxFixName(const TTrackPoint& point);
 
 }  // namespace track

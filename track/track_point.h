@@ -1,5 +1,5 @@
 #pragma once
-// One point of the track: what the RMC and the GGA of one moment said together.
+// One point of the track: what the sentences of one moment (one cycle) said together.
 
 #include <cstdint>
 #include <optional>
@@ -9,13 +9,17 @@
 
 namespace track {
 
+// GPX's names for a fix: none, 2d, 3d, dgps, pps.
+enum class TFixType { None, TwoD, ThreeD, Dgps, Pps };
+
 struct TTrackPoint {
     int64_t latitude = 0, longitude = 0;  // billionths of a degree
     TTimeOfDay time;
-    std::optional<TDate> date;  // none when no RMC gave one before the track ended
+    std::optional<TDate> date;  // none when no RMC or ZDA gave one before the track ended
     bool valid = true;          // false only when invalid fixes are kept on request
     std::optional<TFixed> speed_knots, course_degrees;
-    std::optional<int> quality, satellites;
+    std::optional<int> quality, satellites;  // a GGA's quality (or a GNS's mode as one)
+    std::optional<TFixType> fix_type;        // none when GPX has no name for it
     std::optional<TFixed> hdop, altitude_m, geoid_separation_m;
 };
 

@@ -54,19 +54,23 @@ void AppendPadded(std::string& out, int value, int width) {
 
 }  // namespace
 
+std::optional<TDate> MakeDate(int year, int month, int day) {
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 ||
+        day > DaysInMonth(year, month)) {
+        return std::nullopt;
+    }
+    return TDate{year, month, day};
+}
+
 std::optional<TDate> ParseNmeaDate(std::string_view field) {
     if (field.size() != 6) {
         return std::nullopt;
     }
     const auto day = TwoDigits(field, 0), month = TwoDigits(field, 2), year = TwoDigits(field, 4);
-    if (!day || !month || !year || *month < 1 || *month > 12) {
+    if (!day || !month || !year) {
         return std::nullopt;
     }
-    TDate date{*year >= 80 ? 1900 + *year : 2000 + *year, *month, *day};
-    if (date.day < 1 || date.day > DaysInMonth(date.year, date.month)) {
-        return std::nullopt;
-    }
-    return date;
+    return MakeDate(*year >= 80 ? 1900 + *year : 2000 + *year, *month, *day);
 }
 
 std::optional<TTimeOfDay> ParseNmeaTime(std::string_view field) {
@@ -76,7 +80,8 @@ std::optional<TTimeOfDay> ParseNmeaTime(std::string_view field) {
     }
     const auto hours = TwoDigits(field, 0), minutes = TwoDigits(field, 2),
                seconds = TwoDigits(field, 4);
-    if (!hours || !minutes || !seconds || *hours > 23 || *minutes > 59 || *seconds > 60) {
+    if (!hours || !minutes || !seconds || *hours > 23 || *minutes > 59 || *seconds > 60 ||
+        (*seconds == 60 && (*hours != 23 || *minutes != 59))) {
         return std::nullopt;
     }
     TTimeOfDay time{*hours * 3600 + *minutes * 60 + *seconds, 0, 0};

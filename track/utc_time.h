@@ -15,7 +15,7 @@ struct TDate {
 };
 
 struct TTimeOfDay {
-    int seconds = 0;      // since midnight; 86400 only for a leap second
+    int seconds = 0;      // since midnight; 86400 to 86400.999… only for a leap second
     int nanoseconds = 0;  // the fraction as written, up to nine digits
     int fraction_digits = 0;
     bool operator==(const TTimeOfDay& other) const {
@@ -42,12 +42,16 @@ double SecondsBetween(const TUtcTimestamp& from, const TUtcTimestamp& to);
 
 // "ddmmyy"; two-digit years 80-99 are 1980-1999, the rest 2000-2079 (GPS began in 1980).
 std::optional<TDate> ParseNmeaDate(std::string_view field);
-// "hhmmss" or "hhmmss.s…".
+// A date that exists, or nullopt.
+std::optional<TDate> MakeDate(int year, int month, int day);
+// "hhmmss" or "hhmmss.s…". Second 60 is a leap second only at 23:59; anywhere else it is no
+// time.
 std::optional<TTimeOfDay> ParseNmeaTime(std::string_view field);
 
 TDate AddDays(TDate date, int days);
 
 // 2026-12-31T23:59:58.5Z: the fraction only when the sentence had one, without trailing zeros.
+// A leap second has no xs:dateTime; the track never writes one (see TTrackBuilder).
 void AppendIsoUtc(std::string& out, TDate date, TTimeOfDay time);
 
 }  // namespace track

@@ -2,8 +2,9 @@
 // transcript/: the transcript model that both windows show, with nothing but the standard
 // library. It keeps the bytes as added, indexes their lines, counts positions in the text as the
 // platform's decoder shows it, wraps lines into rows by the shell's measure, and holds the
-// selection with its word, row and line rules and the pieces a screen reader asks for. A shell
-// only measures, draws and forwards input.
+// selection with its word, row and line rules and the pieces a screen reader asks for; and it
+// says when a view measures, paints and tells a screen reader as lines come (stream_schedule.h).
+// A shell only measures, draws, keeps timers and forwards input.
 
 #include <algorithm>
 #include <cstddef>
@@ -42,8 +43,9 @@ using TRange = std::pair<size_t, size_t>;  // [first, second) in shown positions
 // that answers the reply is out.
 enum class TAddedWhen { Now, AfterRequest };
 
-// The transcript's view. Rows, paint and screen-reader events for added lines wait until it is
-// told of them: once per line added outside a reply, once for all the lines of a reply.
+// The transcript's view, in the windows their TStreamSchedule. Rows, paint and screen-reader
+// events for added lines wait until it is told of them: once per line added outside a reply,
+// once for all the lines of a reply.
 class ITranscriptView {
 public:
     virtual void LinesAdded(TRange added, TAddedWhen when) = 0;

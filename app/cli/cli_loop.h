@@ -1,6 +1,6 @@
 #pragma once
 // The shell's one thread of work: runs what the serial component posts, one item at a time
-// in the order posted, and ticks Timer1 at the window's interval while it runs.
+// in the order posted, and ticks the session's reply timer every 100 ms while it runs.
 
 #include <chrono>
 #include <condition_variable>

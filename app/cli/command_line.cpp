@@ -14,11 +14,12 @@ void AddTrackOptions(CLI::App* command, TTrackTargets& targets) {
     command->add_option("--geojson", targets.geojson, "write the track as GeoJSON to FILE");
     command->add_option("--csv", targets.csv, "write the track as CSV to FILE");
     command->add_flag("--keep-invalid", targets.keepInvalid,
-                      "keep fixes flagged invalid (RMC status V, GGA quality 0) in the track");
+                      "keep fixes flagged invalid (RMC or GLL status V, GGA quality 0, GNS mode N) "
+                      "in the track");
 }
 
 std::string PortHelp() {
-    return "the port: COMn as the window maps it (any case), or " + PortArgumentHelp();
+    return "the port: COMn in any case (see \"ports\"), or " + PortArgumentHelp();
 }
 
 void AddPorts(CLI::App& app, TCommandLine& line, const std::string& program) {
@@ -27,7 +28,7 @@ void AddPorts(CLI::App& app, TCommandLine& line, const std::string& program) {
                                     "and the serial devices found");
     if (CanLinkPorts()) {
         line.link = line.ports->add_subcommand(
-            "link", "point COMn at DEVICE for the window and " + program);
+            "link", "point COMn at DEVICE, for the Trelvik window and " + program);
         line.link->add_option("COMn", line.linkName, "the port name")->required();
         line.link
             ->add_option("DEVICE", line.linkDevice, "the device, e.g. a /dev/serial/by-id path")
@@ -42,11 +43,11 @@ void AddDownload(CLI::App& app, TCommandLine& line) {
                            "to standard output or --output");
     download->add_option("--port,-p", line.port, PortHelp())->required();
     download->add_option("--capture,-c", line.capture,
-                         "also append each block to FILE, as the window's SaveToFile (\".TXT\" "
-                         "is added unless FILE ends in it); a FILE already there is replaced "
-                         "only once the download ends with its end line");
+                         "also append each block's records to the capture FILE (\".TXT\" is "
+                         "added unless FILE ends in it); a FILE already there is replaced only "
+                         "once the download ends with its end line");
     download->add_option("--output,-o", line.output,
-                         "write the transcript to FILE, as the window's Save, instead of "
+                         "write the transcript to FILE, in the bytes Save writes, instead of "
                          "standard output (\"-\"); a FILE already there is replaced only once "
                          "the download ends with its end line");
     download->add_flag("--quiet,-q", line.quiet, "nothing on standard error but errors");
@@ -71,6 +72,10 @@ void AddExport(CLI::App& app, TCommandLine& line) {
         ->add_option("CAPTURE", line.exportCaptures, "capture files, read one after another")
         ->required();
     AddTrackOptions(line.exportCommand, line.exportTrack);
+    line.exportCommand->add_flag(
+        "--stats", line.exportStats,
+        "print the track's figures (distance, duration, moving time, speed, elevation, bounds) "
+        "on standard output; alone, it writes no file");
 }
 
 }  // namespace
@@ -84,13 +89,12 @@ void DefineCommandLine(CLI::App& app, TCommandLine& line, const std::string& pro
     });
 
     AddPorts(app, line, program);
-    line.sum = app.add_subcommand(
-        "sum", "print the logger's total, as the window's number field shows it");
+    line.sum = app.add_subcommand("sum", "print the logger's total");
     line.sum->add_option("--port,-p", line.port, PortHelp())->required();
     AddDownload(app, line);
     AddExport(app, line);
     line.clear =
-        app.add_subcommand("clear-log", "erase the logger's track log after the window's question");
+        app.add_subcommand("clear-log", "erase the logger's track log after asking whether to");
     line.clear->add_option("--port,-p", line.port, PortHelp())->required();
     line.clear->add_flag("--yes,-y", line.yes,
                          "answer the question Yes; needed without a terminal");

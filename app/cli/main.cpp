@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,13 +21,15 @@
 #include "app/cli/export_command.h"
 #include "app/cli/file_steps.h"
 #include "app/cli/interrupts.h"
-#include "app/cli/port_names.h"
+#include "app/cli/output_targets.h"
+#include "app/cli/partial_files.h"
 #include "app/cli/ports.h"
 #include "app/cli/program.h"
 #include "app/cli/session.h"
 #include "app/cli/terminal.h"
 #include "app/cli/yes_no_prompt.h"
 #include "form/text_files.h"
+#include "platform/port_names.h"
 
 namespace {
 
@@ -35,6 +39,14 @@ std::atomic<int> gFirstSignal{0};
 // The session, while it lives, for a signal that must give the port back itself.
 std::mutex gSessionMutex;
 cli::TCliSession* gSession = nullptr;
+// Set once the command has come back, so a signal stops waiting for it.
+std::mutex gEndMutex;
+std::condition_variable gEnded;
+bool gCommandEnded = false;
+
+// How long a signal lets the command end by itself at its next step before it ends the
+// program: an open or a write that waits on a FIFO or a terminal never gets there.
+constexpr auto kStepGrace = std::chrono::seconds(2);
 
 // Never destroyed: the signal thread may reach it until the process ends.
 cli::TCliLoop& MainLoop() {
@@ -42,20 +54,46 @@ cli::TCliLoop& MainLoop() {
     return *loop;
 }
 
-void OnSignal(int signal) {
-    int none = 0;
-    gFirstSignal.compare_exchange_strong(none, signal);
-    // At the question the main thread waits on the terminal, and a second signal means now:
-    // the port is given back here, as Close gives it back, and the process ends.
-    if (gPrompting || gSignals.fetch_add(1) > 0) {
+// Ends the process from the signal's thread: the port given back here, as Close gives it
+// back, each partial file removed or named, no rename half done.
+[[noreturn]] void EndNow(int signal) {
+    {
         std::lock_guard lock(gSessionMutex);
         if (gSession != nullptr) {
             gSession->ReleasePortNow();
         }
-        std::fputc('\n', stderr);
-        std::_Exit(128 + signal);
+    }
+    const std::vector<std::string> kept = cli::SettlePartials();
+    std::string line = "\ntrelvik-cli: interrupted";
+    for (size_t i = 0; i < kept.size(); ++i) {
+        line += (i == 0 ? "; what came is kept in " : " and ") + kept[i];
+    }
+    if (!kept.empty()) {
+        line += "; the files there before stay as they were";
+    }
+    line += "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(128 + signal);
+}
+
+void OnSignal(int signal) {
+    int none = 0;
+    gFirstSignal.compare_exchange_strong(none, signal);
+    // At the question the main thread waits on the terminal, and a second signal means now.
+    if (gPrompting || gSignals.fetch_add(1) > 0) {
+        EndNow(signal);
     }
     MainLoop().Interrupt();
+    std::unique_lock lock(gEndMutex);
+    if (!gEnded.wait_for(lock, kStepGrace, [] { return gCommandEnded; })) {
+        lock.unlock();
+        EndNow(signal);
+    }
+}
+
+bool Interrupted() {
+    return MainLoop().Interrupted();
 }
 
 // Interrupted work ends with 128 + the signal's number, as a shell expects.
@@ -66,14 +104,8 @@ int WithSignalNumber(int code) {
     return code;
 }
 
-// The capture's name as the window makes it and the --output name lead to one file.
-bool SameFileNamed(const std::string& capture, const std::string& output) {
-    const std::string captureName = WithTxtExtension(capture);
-    return captureName == output || cli::SameFile(captureName, output);
-}
-
-// The window's question on the terminal, Yes for --yes, or nobody to ask.
-cli::TCliDialogs::TAsk Asker(bool yes) {
+// "Readlly Clear Track Log?" on the terminal, Yes for --yes, or nobody to ask.
+cli::TAsk Asker(bool yes) {
     if (yes) {
         return [](const std::string&, const std::string&) { return true; };
     }
@@ -82,9 +114,18 @@ cli::TCliDialogs::TAsk Asker(bool yes) {
     }
     return [](const std::string& title, const std::string& text) {
         gPrompting = true;
-        const bool answer = cli::AskOnTerminal(title, text, stdin, stderr);
+        // Keys pressed during the download are no answer to a question they never saw.
+        cli::DropPendingInput();
+        const cli::TAnswer answer =
+            cli::AskOnTerminal(title, text, stdin, stderr, cli::InputHungUp);
+        if (answer == cli::TAnswer::HungUp) {
+            // As the hang-up's own signal ends it, whichever comes first.
+            int none = 0;
+            gFirstSignal.compare_exchange_strong(none, cli::kSignalHangUp);
+            EndNow(gFirstSignal);
+        }
         gPrompting = false;
-        return answer;
+        return answer == cli::TAnswer::Yes;
     };
 }
 
@@ -105,6 +146,11 @@ int RunProgram(int argc, char** argv) {
         gSession = &session;
     }
     const int code = WithSignalNumber(Run(session, argc, argv));
+    {
+        std::lock_guard lock(gEndMutex);
+        gCommandEnded = true;
+    }
+    gEnded.notify_all();
     std::lock_guard lock(gSessionMutex);
     gSession = nullptr;
     return code;
@@ -120,8 +166,8 @@ int RunPorts(cli::TCliSession& session, const cli::TCommandLine& line) {
     if (line.link != nullptr && *line.link) {
         try {
             const std::string written = cli::LinkPort(line.linkName, line.linkDevice);
-            listing = "COM" + std::to_string(*cli::ComNumber(line.linkName, cli::kListedPorts)) +
-                      ": " + written + "\n";
+            listing =
+                platform::ComName(*platform::ComNumber(line.linkName)) + ": " + written + "\n";
         } catch (const std::invalid_argument& error) {
             session.Fail(error.what());
             return cli::kUsage;
@@ -148,26 +194,78 @@ bool ClearAfterHasAFile(const cli::TCommandLine& line) {
            !(line.output.empty() || line.output == "-");
 }
 
-// What the download's files ask of each other; "" when they fit.
-std::string DownloadFilesProblem(const std::string& capture, const std::string& output) {
-    if (capture == "-") {
-        // The transcript has standard output; a file named "-.TXT" is no one's wish.
-        return "--capture -: the capture needs a file name; standard output carries the "
-               "transcript";
+void AddTrackTargets(const cli::TTrackTargets& track, std::vector<cli::TNamedTarget>& targets) {
+    const std::pair<const char*, const std::optional<std::string>*> options[] = {
+        {"--gpx", &track.gpx},
+        {"--kml", &track.kml},
+        {"--geojson", &track.geojson},
+        {"--csv", &track.csv}};
+    for (const auto& [option, path] : options) {
+        if (*path) {
+            targets.push_back({option, **path, **path});
+        }
     }
-    if (!capture.empty() && !output.empty() && SameFileNamed(capture, output)) {
-        return "--capture " + capture + " and --output " + output +
-               " name one file; give each its own";
+}
+
+// What the files named ask for before anything is opened: nullopt when they fit.
+std::optional<int> RefusedTargets(cli::TCliSession& session,
+                                  const std::vector<cli::TNamedTarget>& outputs,
+                                  const std::vector<cli::TNamedTarget>& inputs) {
+    if (const auto twice = cli::OneFileTwice(outputs, inputs)) {
+        session.Fail(*twice);
+        return cli::kUsage;
     }
-    return "";
+    if (const auto readOnly = cli::ReadOnlyTarget(outputs)) {
+        session.Fail(*readOnly);
+        return cli::kFileError;
+    }
+    return std::nullopt;
+}
+
+int RunExportCommand(cli::TCliSession& session, const cli::TCommandLine& line) {
+    std::vector<cli::TNamedTarget> inputs, outputs;
+    for (const std::string& capture : line.exportCaptures) {
+        if (capture != "-") {
+            inputs.push_back({"CAPTURE", capture, capture});
+        }
+    }
+    AddTrackTargets(line.exportTrack, outputs);
+    if (const auto refused = RefusedTargets(session, outputs, inputs)) {
+        return *refused;
+    }
+    return cli::RunExport(line.exportCaptures, line.exportTrack, session.ProgramName(), Interrupted,
+                          line.exportStats);
 }
 
 int RunDownloadCommand(cli::TCliSession& session, const std::string& port,
                        const cli::TCommandLine& line) {
     const std::string output = line.output == "-" ? "" : line.output;
-    if (const std::string problem = DownloadFilesProblem(line.capture, output); !problem.empty()) {
-        session.Fail(problem);
+    if (line.capture == "-") {
+        // The transcript has standard output; a file named "-.TXT" is no one's wish.
+        session.Fail(
+            "--capture -: the capture needs a file name; standard output carries the "
+            "transcript");
         return cli::kUsage;
+    }
+    std::vector<cli::TNamedTarget> outputs;
+    if (!line.capture.empty()) {
+        outputs.push_back({"--capture", line.capture, WithTxtExtension(line.capture)});
+    }
+    if (!output.empty()) {
+        outputs.push_back({"--output", output, output});
+    }
+    AddTrackTargets(line.downloadTrack, outputs);
+    if (const auto refused = RefusedTargets(session, outputs, {})) {
+        return *refused;
+    }
+    if (line.clearAfter) {
+        if (const auto elsewhere = cli::NotOnDisk(outputs)) {
+            session.Fail("--clear-after: nothing erased: " + elsewhere->option + " " +
+                         elsewhere->given +
+                         " is not a file on the disk (a device, a pipe or standard output), "
+                         "so the download could not be read back; name a file");
+            return cli::kNotErased;
+        }
     }
     cli::TDownloadCommand command;
     if (!line.capture.empty()) {
@@ -179,6 +277,7 @@ int RunDownloadCommand(cli::TCliSession& session, const std::string& port,
     command.track = line.downloadTrack;
     command.outputPath = output;
     command.clearAfter = line.clearAfter;
+    command.interrupted = Interrupted;
     if (line.clearAfter) {
         command.ask = Asker(line.downloadYes);
     }
@@ -190,7 +289,7 @@ int RunDownloadCommand(cli::TCliSession& session, const std::string& port,
 }
 
 int RunClearLog(cli::TCliSession& session, const std::string& port, const cli::TCommandLine& line) {
-    const cli::TCliDialogs::TAsk ask = Asker(line.yes);
+    const cli::TAsk ask = Asker(line.yes);
     if (!ask) {
         session.Fail("clear-log: " + cli::NoTerminalToAsk() + " to erase the track log");
         return cli::kUsage;
@@ -202,7 +301,7 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
     const std::string program = session.ProgramName();
     CLI::App app{program +
                      ": a GPS data logger's track log, total and clearing over a serial "
-                     "line, as the Trelvik window does them.",
+                     "line.",
                  program};
     cli::TCommandLine line;
     cli::DefineCommandLine(app, line, program);
@@ -217,11 +316,11 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
         return RunPorts(session, line);
     }
     if (*line.exportCommand) {
-        if (!line.exportTrack.Any()) {
-            session.Fail("export: give at least one of --gpx, --kml, --geojson, --csv");
+        if (!line.exportTrack.Any() && !line.exportStats) {
+            session.Fail("export: give at least one of --gpx, --kml, --geojson, --csv, --stats");
             return cli::kUsage;
         }
-        return cli::RunExport(line.exportCaptures, line.exportTrack, program);
+        return RunExportCommand(session, line);
     }
     if (*line.download && !ClearAfterHasAFile(line)) {
         session.Fail(

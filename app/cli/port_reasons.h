@@ -1,5 +1,5 @@
 #pragma once
-// Why a port failed, in words a user can act on, added after the window's own text. The
+// Why a port failed, in words a user can act on, added after the serial component's own text. The
 // device is never opened to find out: opening a tty raises its DTR and RTS. One backend per
 // system.
 

@@ -23,7 +23,7 @@ void ListPorts(std::ostream& out);
 // Whether "ports link" exists on this system.
 bool CanLinkPorts();
 
-// Points COMn (in any case, COM1 to COM32) at `device` as the window reads it; returns the
+// Points COMn (in any case, COM1 to COM32) at `device` for every Trelvik program; returns the
 // link written. Throws std::invalid_argument for a name that is not such a port, and
 // std::runtime_error with the reason when it cannot write the link.
 std::string LinkPort(const std::string& name, const std::string& device);

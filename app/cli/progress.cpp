@@ -38,7 +38,7 @@ std::string Rate(uint64_t bytes, double seconds) {
 std::string ProgressText(const TProgress& p) {
     return p.port + "  " + Grouped(p.blocks) + (p.blocks == 1 ? " block  " : " blocks  ") +
            Grouped(p.bytes) + " bytes  " + Rate(p.bytes, p.seconds) + "  " + Clock(p.seconds) +
-           "  total " + p.edit1;
+           "  total " + p.total;
 }
 
 std::string SummaryText(const TProgress& progress, const std::string& outcome) {

@@ -13,7 +13,7 @@ struct TProgress {
     uint64_t blocks = 0;
     uint64_t bytes = 0;  // as received from the port
     double seconds = 0;  // since "Start"
-    std::string edit1;   // the logger's number, as Edit1 shows it
+    std::string total;   // the logger's total, as the window shows it ("..." while asked)
 };
 
 // "COM1  42 blocks  86,016 bytes  3.6 kB/s  0:24  total 12345"

@@ -4,13 +4,6 @@
 
 namespace cli {
 
-namespace {
-
-// Tries a few names: an earlier run's leftovers are kept, not overwritten.
-constexpr int kSideNameTries = 100;
-
-}  // namespace
-
 std::string TSafeOutputFile::SideName(const std::string& path, int n) {
     const size_t slash = path.find_last_of("/\\");
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -25,25 +18,42 @@ std::string TSafeOutputFile::SideName(const std::string& path, int n) {
     return side + path.substr(dot);
 }
 
-TSafeOutputFile::TSafeOutputFile(std::string path, TPlacement placement)
+TSafeOutputFile::TSafeOutputFile(std::string path, TPlacement placement, TAtSignal atSignal)
     : path_(std::move(path)), target_(path_), writePath_(path_) {
     const TFileKind kind = KindOfFile(path_);
-    if (kind == TFileKind::Other ||
-        (kind == TFileKind::None && placement == TPlacement::BesideAnExistingFile)) {
+    inPlace_ = kind == TFileKind::Other;
+    if (inPlace_ || (kind == TFileKind::None && placement == TPlacement::BesideAnExistingFile)) {
         return;
     }
-    if (kind == TFileKind::Regular) {
-        target_ = FileBehind(path_);
-    }
-    for (int n = 1; n <= kSideNameTries; ++n) {
-        if (CreateNewFile(SideName(target_, n))) {
+    target_ = FileBehind(path_);
+    const std::string like = kind == TFileKind::Regular ? target_ : std::string();
+    // An earlier run's leftovers are someone's data: the next free name is taken, however
+    // many there are, and never one that exists.
+    for (int n = 1;; ++n) {
+        const TCreated created = CreateNewFile(SideName(target_, n), like);
+        if (created == TCreated::Created) {
             writePath_ = SideName(target_, n);
             created_ = true;
+            AddPartial(writePath_, atSignal);
+            return;
+        }
+        if (created == TCreated::Failed) {
+            break;
+        }
+    }
+    // No name could be made there: writing to the first free one fails, with its text.
+    for (int n = 1;; ++n) {
+        if (KindOfFile(SideName(target_, n)) == TFileKind::None) {
+            writePath_ = SideName(target_, n);
             return;
         }
     }
-    // No name could be made there: the first one fails again when written, with its text.
-    writePath_ = SideName(target_, 1);
+}
+
+TSafeOutputFile::~TSafeOutputFile() {
+    if (created_) {
+        DropPartial(writePath_);
+    }
 }
 
 std::optional<std::string> TSafeOutputFile::Commit() {
@@ -57,16 +67,29 @@ std::optional<std::string> TSafeOutputFile::Commit() {
     if (!Beside()) {
         return std::nullopt;
     }
+    const TPartialsHeld held;
     if (auto error = RenameOver(writePath_, target_)) {
         return error;
     }
+    DropPartial(writePath_);
+    created_ = false;
     writePath_ = path_;
     return std::nullopt;
 }
 
+void TSafeOutputFile::Keep() {
+    if (created_) {
+        DropPartial(writePath_);
+        created_ = false;
+    }
+}
+
 void TSafeOutputFile::Discard() {
     if (Beside() && created_) {
+        const TPartialsHeld held;
         RemoveFile(writePath_);
+        DropPartial(writePath_);
+        created_ = false;
         writePath_ = path_;
     }
 }

@@ -9,21 +9,25 @@
 #include "app/cli/port_reasons.h"
 #include "app/cli/ports.h"
 #include "app/cli/terminal.h"
-#include "form/text_files.h"
+#include "form/session_view.h"
+#include "platform/app_title.h"
+#include "platform/error_box.h"
 
 namespace cli {
 
-using form::TButton;
-
-TCliSession::TCliSession(TCliLoop& loop) : loop_(loop) {
-    core_ = std::make_unique<form::TForm1Core>(noWindow_, dialogs_, loop_);
-    core_->Exchange().SetEvents(&outcome_);
-    // The transcript carries the records, as the window's "Display" first has it.
-    core_->State().SetChecked(form::CheckBox2, true);
-    // Counts the bytes for the progress line, then hands the chunk on as the window does.
-    platform::TComm::TReceiveDataEvent received = core_->Comm1.OnReceiveData;
-    core_->Comm1.OnReceiveData = [this, received](platform::TComm* sender, const uint8_t* buffer,
-                                                  uint16_t length) {
+TCliSession::TCliSession(TCliLoop& loop) : loop_(loop), title_(platform::ApplicationTitle()) {
+    logger_ = std::make_unique<com::TLoggerSession>(
+        loop_, static_cast<com::ITranscriptLines&>(*this), [this](const std::exception& error) {
+            outcome_.failure = platform::ErrorBoxText(error.what());
+        });
+    logger_->AddListener(outcome_);
+    // The transcript carries the records.
+    logger_->ShowRecords(true);
+    // Counts the bytes for the progress line, then hands the chunk on.
+    platform::TComm& comm = logger_->Comm();
+    platform::TComm::TReceiveDataEvent received = comm.OnReceiveData;
+    comm.OnReceiveData = [this, received](platform::TComm* sender, const uint8_t* buffer,
+                                          uint16_t length) {
         bytesReceived_ += length;
         received(sender, buffer, length);
     };
@@ -47,21 +51,26 @@ bool TCliSession::PrintedToStandardOutput() {
 }
 
 void TCliSession::ReleasePortNow() {
-    core_->Comm1.StopComm();
+    logger_->Comm().StopComm();
 }
 
 bool TCliSession::Open(const std::string& port) {
-    core_->State().SetText(form::ComboBox1, port);
-    core_->Click(TButton::BitBtn1);
+    outcome_.openFailure.reset();
+    try {
+        logger_->OpenPort(port);
+    } catch (const std::exception&) {
+        // Told as OpeningFailed.
+    }
     // Named as it was at the opening: a device that goes away can take its link along.
     described_ = DescribePort(port);
-    if (core_->PortOpen()) {
+    if (logger_->State().portOpen) {
         openedDevice_ = OpenedDevice(port);
         return true;
     }
-    // The window's text, then what the system shows of the reason.
+    // The serial component's text, then what the system shows of the reason.
+    const std::string text = outcome_.openFailure ? outcome_.openFailure->text : "";
     std::string message = "cannot open " + described_ + ": " +
-                          dialogs_.TakeError().value_or("Error opening serial port.");
+                          platform::ErrorBoxText(text.empty() ? "Error opening serial port" : text);
     if (const std::string reason = OpenFailureReason(port); !reason.empty()) {
         message += " (" + reason + ")";
     }
@@ -70,24 +79,30 @@ bool TCliSession::Open(const std::string& port) {
 }
 
 void TCliSession::Close() {
-    if (core_ && core_->PortOpen()) {
-        core_->Click(TButton::BitBtn1);
+    if (logger_ && logger_->State().portOpen) {
+        logger_->ClosePort();
     }
 }
 
 void TCliSession::Tick() {
-    core_->Tick();
+    logger_->Tick();
     if (run_ && run_->line) {
         run_->line->Show(ProgressText(Figures(*run_)));
     }
 }
 
 void TCliSession::RunUntilIdle() {
-    loop_.Run([this] { Tick(); }, [this] { return core_->Exchange().LinkState == com::Idle; });
+    loop_.Run([this] { Tick(); },
+              [this] { return logger_->State().activity == com::TActivity::Idle; });
+}
+
+std::string TCliSession::TotalText() const {
+    const com::TSessionState s = logger_->State();
+    return form::TotalText(s.totalReading, s.total);
 }
 
 std::string TCliSession::NoAnswerText() const {
-    return "no answer from the logger on " + described_ + ": " + core_->State().Text(form::Edit1);
+    return "no answer from the logger on " + described_ + ": " + TotalText();
 }
 
 void TCliSession::FailNoAnswer() {
@@ -99,7 +114,7 @@ int TCliSession::Sum(const std::string& port) {
         return kPortError;
     }
     outcome_.Reset();
-    core_->Click(TButton::BitBtn5);
+    logger_->AskTotal();
     RunUntilIdle();
     Close();
     if (loop_.Interrupted()) {
@@ -109,21 +124,17 @@ int TCliSession::Sum(const std::string& port) {
         FailNoAnswer();
         return kNoAnswer;
     }
-    std::printf("%s\n", core_->State().Text(form::Edit1).c_str());
+    std::printf("%s\n", TotalText().c_str());
     return PrintedToStandardOutput() ? kSuccess : kFileError;
 }
 
-int TCliSession::ClearLog(const std::string& port, TCliDialogs::TAsk ask, std::FILE* confirmation) {
+int TCliSession::ClearLog(const std::string& port, TAsk ask, std::FILE* confirmation) {
     if (!Open(port)) {
         return kPortError;
     }
-    bool yes = false;
-    dialogs_.SetAsk([&](const std::string& title, const std::string& text) {
-        yes = ask(title, text);
-        return yes;
-    });
     outcome_.Reset();
-    core_->Click(TButton::BitBtn6);
+    const bool yes = ask(com::kClearLogTitle, com::kClearLogQuestion);
+    logger_->EraseLog(yes);
     if (!yes) {
         Close();
         Fail("the track log was not cleared");

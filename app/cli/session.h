@@ -1,6 +1,6 @@
 #pragma once
-// One command of the shell against the logger: the window's logic with no window, driven by
-// its own operations, what the engine says happened, and its outcome as an exit code.
+// One command of the shell against the logger: the logger session driven by its commands,
+// what its events and state say happened, and the outcome as an exit code.
 
 #include <chrono>
 #include <cstdint>
@@ -13,20 +13,19 @@
 #include <vector>
 
 #include "COM/exchange_events.h"
-#include "app/cli/cli_dialogs.h"
+#include "COM/logger_session.h"
+#include "app/cli/ask.h"
 #include "app/cli/cli_loop.h"
 #include "app/cli/progress.h"
 #include "app/cli/safe_output_file.h"
 #include "app/cli/transcript_sink.h"
-#include "form/form1_core.h"
-#include "form/no_window.h"
 
 namespace cli {
 
-class TCliSession : private form::ITranscriptLines {
+class TCliSession : private com::ITranscriptLines {
 public:
     struct TDownloadOptions {
-        std::optional<std::string> capture;  // the name given for "SaveToFile"
+        std::optional<std::string> capture;  // the capture file's name as given
         bool progress = false;               // the line on standard error
         bool progressSharesOutput = false;   // standard output is that terminal too
         bool summary = false;                // the summary line, also without the progress
@@ -42,8 +41,10 @@ public:
 
     // The capture file's name as the download completed it ("" before a download chose one).
     const std::string& CapturePath() const { return capturePath_; }
-    // The name errors begin with, the window's application title.
-    const std::string& ProgramName() const { return core_->ApplicationTitle(); }
+    // The name errors begin with, the program's title.
+    const std::string& ProgramName() const { return title_; }
+    // The logger session, for a listener of its own.
+    com::TLoggerSession& Logger() { return *logger_; }
     // One line on standard error: "trelvik-cli: message".
     void Fail(const std::string& message);
     // Gives the port back at once, from any thread, as Close does: for a signal that comes
@@ -53,12 +54,12 @@ public:
     int Sum(const std::string& port);
     int Download(const std::string& port, ITranscriptSink& transcript,
                  const TDownloadOptions& options);
-    // `ask` answers the window's question; it is asked only once the port is open. The
+    // `ask` answers "Readlly Clear Track Log?"; it is asked only once the port is open. The
     // logger's confirmation goes to `confirmation`.
-    int ClearLog(const std::string& port, TCliDialogs::TAsk ask, std::FILE* confirmation = stdout);
+    int ClearLog(const std::string& port, TAsk ask, std::FILE* confirmation = stdout);
 
 private:
-    // What the engine said during one command.
+    // What the session said during one command.
     struct TOutcome : com::IExchangeEvents {
         uint64_t blocks = 0;
         std::optional<com::TDownloadEnd> end;
@@ -67,8 +68,12 @@ private:
         bool keepBlockText = false;
         // The last block's records, until its reply's handler has returned.
         std::optional<std::string> blockText;
+        std::optional<com::TOpenFailure> openFailure;
+        // A reply's handling that failed (the capture file), as an error box would show it.
+        std::optional<std::string> failure;
 
         void Reset() { *this = TOutcome(); }
+        void OpeningFailed(const com::TOpenFailure& why) override { openFailure = why; }
         void BlockCame(std::string_view text, size_t /*recordBytes*/) override {
             ++blocks;
             if (keepBlockText) {
@@ -97,9 +102,11 @@ private:
     bool Open(const std::string& port);
     void Close();
     void Tick();
-    // Runs the loop until the exchange is idle again.
+    // Runs the loop until the session is idle again.
     void RunUntilIdle();
     bool NoAnswer() const { return outcome_.noAnswer; }
+    // The total as the window shows it: "..." while asked, "Error!" after the silence.
+    std::string TotalText() const;
     // The logger's silence after the resend, named as the window shows it.
     std::string NoAnswerText() const;
     void FailNoAnswer();
@@ -120,21 +127,21 @@ private:
     // "; what came is kept in A, B stays as it was" for the files a failed download leaves.
     static std::string KeptFilesText(const std::vector<TSafeOutputFile*>& files, bool anyBlock);
 
-    // form::ITranscriptLines: the download's transcript, as the core adds its lines.
+    // com::ITranscriptLines: the download's transcript, as the session adds its lines.
     void LineAdded(std::string_view line, bool replyLine) override;
     void ReplyHandled() override;
 
     TCliLoop& loop_;
-    TCliDialogs dialogs_;
-    form::TNoWindow noWindow_{*this};
+    std::string title_;
     TOutcome outcome_;
     TDownloadRun* run_ = nullptr;
     uint64_t bytesReceived_ = 0;
     std::string described_;     // the port and its device, as at the last opening
     std::string openedDevice_;  // what LineHungUp asks about
     std::string capturePath_;
+    std::string captureName_;  // the file the session appends to, as it was created
     // Last: it is destroyed first, before what it uses.
-    std::unique_ptr<form::TForm1Core> core_;
+    std::unique_ptr<com::TLoggerSession> logger_;
 };
 
 }  // namespace cli

@@ -1,5 +1,5 @@
-// The session's download: the transcript and the capture as the core makes them, the files
-// kept safe until the end line, and how it ended.
+// The session's download: the transcript and the capture as the logger session makes them,
+// the files kept safe until the end line, and how it ended.
 
 #include <cstdio>
 
@@ -7,11 +7,11 @@
 #include "app/cli/port_reasons.h"
 #include "app/cli/session.h"
 #include "app/cli/terminal.h"
+#include "form/session_view.h"
 #include "form/text_files.h"
+#include "platform/error_box.h"
 
 namespace cli {
-
-using form::TButton;
 
 int TCliSession::Download(const std::string& port, ITranscriptSink& transcript,
                           const TDownloadOptions& options) {
@@ -43,13 +43,17 @@ std::optional<int> TCliSession::BeginFiles(ITranscriptSink& transcript,
     if (options.capture) {
         capture.emplace(WithTxtExtension(*options.capture));
         capturePath_ = capture->Path();
-        core_->SaveToFile(capture->WritePath());
-        if (const auto error = dialogs_.TakeError()) {
+        // Created empty with the window's file steps, so its failures read as the window's.
+        captureName_ = WithTxtExtension(capture->WritePath());
+        try {
+            CreateEmptyTextFile(captureName_);
+        } catch (const std::exception& error) {
             Close();
             capture->Discard();
-            Fail("capture file " + core_->CaptureFileName + ": " + *error);
+            Fail("capture file " + captureName_ + ": " + platform::ErrorBoxText(error.what()));
             return kFileError;
         }
+        logger_->CaptureTo(captureName_);
     }
     if (!transcript.Begin()) {
         Close();
@@ -62,28 +66,28 @@ std::optional<int> TCliSession::BeginFiles(ITranscriptSink& transcript,
     return std::nullopt;
 }
 
-// "Start", then the loop until the engine says the download is over or a file failed; then
-// "Stop" if it still runs, so nothing more goes to the logger and late replies are ignored.
+// Start, then the loop until the session says the download is over or a file failed; then
+// Stop if it still offers it, so nothing more goes to the logger and late replies are ignored.
 void TCliSession::RunExchange(TDownloadRun& run) {
     outcome_.Reset();
     outcome_.keepBlockText = static_cast<bool>(run.options.onBlock);
     bytesReceived_ = 0;
     run_ = &run;
-    core_->Click(TButton::BitBtn4);
+    logger_->StartDownload();
     if (run.line) {
         run.line->Show(ProgressText(Figures(run)));
     }
     loop_.Run([this] { Tick(); },
               [&] {
                   return outcome_.end || outcome_.noAnswer ||
-                         core_->Exchange().LinkState == com::Idle || dialogs_.HasError() ||
-                         run.transcript.Error().has_value();
+                         logger_->State().activity == com::TActivity::Idle ||
+                         outcome_.failure.has_value() || run.transcript.Error().has_value();
               });
     // A reply whose handling failed midway: its block is in the transcript all the same.
     PassBlockOn();
     run_ = nullptr;
-    if (core_->DownloadRunning()) {
-        core_->Click(TButton::BitBtn4);
+    if (logger_->State().startStop == com::TStartStop::Stop) {
+        logger_->StopDownload();
     }
 }
 
@@ -121,8 +125,9 @@ TCliSession::TEnding TCliSession::Ending(const ITranscriptSink& transcript) {
     if (loop_.Interrupted()) {
         return {kInterrupted, "interrupted", ""};
     }
-    if (const auto error = dialogs_.TakeError()) {
-        return {kFileError, "stopped", "capture file " + core_->CaptureFileName + ": " + *error};
+    if (const std::optional<std::string> error = std::move(outcome_.failure)) {
+        outcome_.failure.reset();
+        return {kFileError, "stopped", "capture file " + captureName_ + ": " + *error};
     }
     if (transcript.Error()) {
         return {kFileError, "stopped", *transcript.Error()};
@@ -190,7 +195,7 @@ TProgress TCliSession::Figures(const TDownloadRun& run) const {
     p.bytes = bytesReceived_;
     p.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - run.started).count();
-    p.edit1 = core_->State().Text(form::Edit1);
+    p.total = TotalText();
     return p;
 }
 

@@ -14,6 +14,14 @@ bool IsTerminal(TStream stream);
 // Columns of standard error's terminal; 0 when unknown.
 int TerminalColumns();
 
+// Drops what was typed on standard input's terminal and not read yet: keys pressed during a
+// download do not answer a question asked after it.
+void DropPendingInput();
+
+// Whether standard input's terminal is gone (hung up, its window closed), after a read of it
+// ended or failed.
+bool InputHungUp();
+
 // What clears standard error's terminal from the cursor to the end of the line; empty when it
 // cannot, and the progress line then pads with spaces instead.
 const char* ClearToEndOfLine();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/cli/file_steps.h"
 #include "app/cli/safe_output_file.h"
 #include "platform/error_box.h"
 #include "platform/exceptions.h"
@@ -51,8 +52,8 @@ std::string TrackNameOf(const std::string& capturePath) {
 // One target: the file beside its name while it is written (with the window's file steps, so
 // names and failures read as the window's), and the check of what went in.
 struct TTrackExport::TFile : track::ITextOutput {
-    explicit TFile(const std::string& path)
-        : safe(path, TSafeOutputFile::TPlacement::AlwaysBeside) {}
+    TFile(const std::string& path, TAtSignal atSignal)
+        : safe(path, TSafeOutputFile::TPlacement::AlwaysBeside, atSignal) {}
     TSafeOutputFile safe;
     platform::TTextFile text;
     bool open = false, committed = false;
@@ -89,8 +90,9 @@ struct TTrackExport::TFile : track::ITextOutput {
     }
 };
 
-TTrackExport::TTrackExport(const TTrackTargets& targets, std::string trackName)
-    : targets_(targets), name_(std::move(trackName)) {
+TTrackExport::TTrackExport(const TTrackTargets& targets, std::string trackName, TAtSignal atSignal)
+    : targets_(targets), name_(std::move(trackName)), atSignal_(atSignal) {
+    fanOut_.Add(figures_);
     builder_ =
         std::make_unique<track::TTrackBuilder>(fanOut_, track::TTrackOptions{targets.keepInvalid});
 }
@@ -104,7 +106,7 @@ bool TTrackExport::Begin() {
         if (!*target) {
             continue;
         }
-        auto file = std::make_unique<TFile>(**target);
+        auto file = std::make_unique<TFile>(**target, atSignal_);
         file->Guarded([&] {
             file->text.AssignFile(file->safe.WritePath());
             file->text.Rewrite();
@@ -136,6 +138,7 @@ bool TTrackExport::Begin() {
 }
 
 void TTrackExport::Feed(std::string_view bytes) {
+    fed_ += bytes.size();
     builder_->Feed(bytes);
 }
 
@@ -154,6 +157,10 @@ bool TTrackExport::PutInPlace(TFile& file) {
         return false;
     }
     file.committed = true;
+    // A pipe or a terminal has no bytes to read back, and a device other ones.
+    if (file.safe.InPlace()) {
+        return true;
+    }
     if (CheckOfFile(file.safe.Path()) != file.written) {
         error_ = file.safe.Path() + ": reads back different from what was written";
         return false;
@@ -176,6 +183,35 @@ TTrackExport::TOutcome TTrackExport::Finish() {
     return TOutcome::Written;
 }
 
+std::vector<std::string> TTrackExport::KeepBeside() {
+    finished_ = true;
+    builder_->Finish();
+    std::vector<std::string> kept;
+    for (auto& file : files_) {
+        file->Guarded([&] {
+            file->open = false;
+            file->text.CloseFile();
+            platform::CheckIO(file->text);
+        });
+        if (fed_ > 0 && file->safe.Beside()) {
+            kept.push_back(file->safe.WritePath());
+            file->safe.Keep();
+            file->committed = true;  // not removed
+        }
+    }
+    return kept;
+}
+
+std::vector<std::string> TTrackExport::Untouched() const {
+    std::vector<std::string> names;
+    for (const auto& file : files_) {
+        if (file->safe.Beside() && KindOfFile(file->safe.Path()) != TFileKind::None) {
+            names.push_back(file->safe.Path());
+        }
+    }
+    return names;
+}
+
 std::vector<std::string> TTrackExport::Written() const {
     std::vector<std::string> names;
     for (const auto& file : files_) {
@@ -191,7 +227,19 @@ std::vector<std::string> TTrackExport::Summary() const {
         for (const std::string& name : Written()) {
             names += (names.empty() ? "" : ", ") + name;
         }
+        if (names.empty()) {
+            // --stats alone: the track was read, no file written.
+            const size_t written = lines[0].find(" written");
+            if (written != std::string::npos) {
+                lines[0].erase(written, 8);
+            }
+            lines[0] += " read, no file written";
+        }
         lines[0] = "track: " + lines[0] + (names.empty() ? "" : " to " + names);
+        const std::string figures = track::DescribeFiguresBriefly(Figures());
+        if (!figures.empty()) {
+            lines.insert(lines.begin() + 1, figures);
+        }
     }
     for (size_t i = 1; i < lines.size(); ++i) {
         lines[i] = "track: " + lines[i];

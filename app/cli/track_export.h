@@ -3,7 +3,7 @@
 // --geojson, --csv). Each is written beside its name first (a safe output file) and renamed
 // into place only when the track has points and the file is on the disk; then it is read back
 // and must be equal. A track without points leaves no file at all, and a file there before
-// stays.
+// stays. A device, a pipe or standard output is written in place, never renamed nor read back.
 
 #include <cstdint>
 #include <fstream>
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/partial_files.h"
 #include "track/track.h"
 
 namespace cli {
@@ -27,7 +28,9 @@ class TTrackExport {
 public:
     enum class TOutcome { Written, NoTrack, FileError };
 
-    TTrackExport(const TTrackTargets& targets, std::string trackName);
+    // `atSignal`: what a signal that ends the program does with the files beside.
+    TTrackExport(const TTrackTargets& targets, std::string trackName,
+                 TAtSignal atSignal = TAtSignal::Remove);
     ~TTrackExport();
     TTrackExport(const TTrackExport&) = delete;
     TTrackExport& operator=(const TTrackExport&) = delete;
@@ -38,13 +41,19 @@ public:
     void Feed(std::string_view bytes);
     // Ends the track and puts the files in place, or removes them.
     TOutcome Finish();
+    // Ends the track of a download that stopped midway: the files there before stay, each
+    // track so far is kept beside them, and their names are given (none when nothing came).
+    std::vector<std::string> KeepBeside();
+    // The targets a name leads to as they are, "" when none; for KeepBeside's line.
+    std::vector<std::string> Untouched() const;
 
     const track::TTrackCounts& Counts() const { return builder_->Counts(); }
+    const track::TTrackFigures& Figures() const { return figures_.Figures(); }
     const std::optional<std::string>& Error() const { return error_; }
     // The names written, for the summary.
     std::vector<std::string> Written() const;
-    // "track: 1204 points written in 2 segments to a.gpx, a.kml", then a line per kind of
-    // line skipped; each line without the program's name.
+    // "track: 1204 points written in 2 segments to a.gpx, a.kml", the figures, then a line per
+    // kind of line skipped; each line without the program's name.
     std::vector<std::string> Summary() const;
 
 private:
@@ -55,8 +64,11 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<TFile>> files_;
     track::TTrackFanOut fanOut_;
+    track::TTrackFiguresSink figures_;
     std::unique_ptr<track::TTrackBuilder> builder_;
     std::optional<std::string> error_;
+    TAtSignal atSignal_;
+    uint64_t fed_ = 0;
     bool finished_ = false;
 };
 

@@ -20,18 +20,21 @@ std::string Lowered(std::string text) {
 
 }  // namespace
 
-bool AskOnTerminal(const std::string& title, const std::string& text, std::FILE* in,
-                   std::FILE* out) {
+TAnswer AskOnTerminal(const std::string& title, const std::string& text, std::FILE* in,
+                      std::FILE* out, bool (*hungUp)()) {
     // The question erases the log: only a clear Yes does it.
     std::fprintf(out, "%s: %s [y/N] ", title.c_str(), text.c_str());
     std::fflush(out);
     char buffer[256];
     if (std::fgets(buffer, sizeof buffer, in) == nullptr) {
+        if (std::ferror(in) || (hungUp != nullptr && hungUp())) {
+            return TAnswer::HungUp;
+        }
         std::fputc('\n', out);
-        return false;
+        return TAnswer::No;
     }
     const std::string answer = Lowered(buffer);
-    return answer == "y" || answer == "yes";
+    return answer == "y" || answer == "yes" ? TAnswer::Yes : TAnswer::No;
 }
 
 std::string NoTerminalToAsk() {

@@ -246,7 +246,7 @@ void TForm1::Memo1Add(std::string_view line) {
 }
 
 void TForm1::Memo1AddReplyLine(std::string_view line) {
-    Memo1->ReplyLinesAdd(line);
+    Memo1->LinesAddBeforeRequest(line);
 }
 
 void TForm1::Memo1ReplyHandled() {

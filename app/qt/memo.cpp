@@ -15,7 +15,6 @@
 
 #include "app/qt/memo_accessible.h"
 #include "app/qt/settled_scroll_bar.h"
-#include "transcript/paint_pace.h"
 #include "transcript/scrolling.h"
 #include "transcript/wrap.h"
 
@@ -26,13 +25,6 @@ constexpr int kTop = kTextMargin / 2;
 // "Clear" tells a screen reader the removed text only up to this size; past it, it reports the
 // change without the text, as Qt's own text widgets always do, instead of copying it all.
 constexpr size_t kLargestRemovalReported = 1 << 20;
-// How long the lines of a reply wait for their rows and paint. Work on the UI thread right
-// after the write kept the kernel's pty worker, woken onto the same core, from passing the
-// request on for up to a millisecond. A block comes at most every 50 ms.
-constexpr int kAfterRequestMs = 10;
-// Lines out of view are measured once no line has come for this long, so many at a time.
-constexpr int kIdleMs = 500;
-constexpr size_t kIdleLines = 4000;
 
 int ToInt(size_t value) {
     return static_cast<int>(std::min<size_t>(value, INT_MAX));
@@ -43,7 +35,6 @@ int ToInt(size_t value) {
 TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     InstallMemoAccessible();
     setVerticalScrollBar(bar_ = new TSettledScrollBar(this));
-    model_.SetView(this);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
@@ -53,14 +44,11 @@ TMemo::TMemo(QWidget* parent) : QAbstractScrollArea(parent) {
     verticalScrollBar()->setSingleStep(1);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this](int value) { top_ = static_cast<size_t>(value); });
-    afterRequest_.setSingleShot(true);
-    afterRequest_.setInterval(kAfterRequestMs);
-    connect(&afterRequest_, &QTimer::timeout, this, [this] { UpdateScrollRange(); });
     clock_.start();
-    idle_.setSingleShot(true);
-    connect(&idle_, &QTimer::timeout, this, [this] { MeasureAtIdle(); });
-    latePaint_.setSingleShot(true);
-    connect(&latePaint_, &QTimer::timeout, viewport(), [this] { PaintRowsAndBar(); });
+    for (TStreamTimer timer : {TStreamTimer::Update, TStreamTimer::Paint, TStreamTimer::Idle}) {
+        TimerOf(timer).setSingleShot(true);
+        connect(&TimerOf(timer), &QTimer::timeout, this, [this, timer] { schedule_.Fired(timer); });
+    }
     Relayout();
 }
 
@@ -68,7 +56,7 @@ void TMemo::LinesAdd(std::string_view line) {
     model_.Add(line);
 }
 
-void TMemo::ReplyLinesAdd(std::string_view line) {
+void TMemo::LinesAddBeforeRequest(std::string_view line) {
     model_.AddHeld(line);
 }
 
@@ -76,32 +64,46 @@ void TMemo::ReplyHandled() {
     model_.ReleaseHeld();
 }
 
-void TMemo::LinesAddBeforeRequest(std::string_view line) {
-    model_.AddHeld(line);
-    model_.ReleaseHeld();
+QTimer& TMemo::TimerOf(TStreamTimer timer) {
+    return timers_[static_cast<size_t>(timer)];
 }
 
-// No row is measured here: that waits for the range update or the paint. A screen reader is
-// told of the addition with the paint that shows it.
-void TMemo::LinesAdded(TRange added, TAddedWhen when) {
-    if (ScreenReaderListening()) {
-        untold_.push_back(added);
+bool TMemo::StartTimer(TStreamTimer timer, int ms) {
+    if (timer != TStreamTimer::Update || ms > 0) {
+        TimerOf(timer).start(ms);
+        return true;
     }
-    if (when == TAddedWhen::Now) {
-        ScheduleRangeUpdate();
-    } else {
-        ScheduleRangeUpdateAfterRequest();
+    // Many lines may come in one go: the update runs once after them.
+    TimerOf(timer).stop();
+    if (!updatePosted_) {
+        updatePosted_ = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (updatePosted_) {
+                    updatePosted_ = false;
+                    schedule_.Fired(TStreamTimer::Update);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void TMemo::StopTimer(TStreamTimer timer) {
+    TimerOf(timer).stop();
+    if (timer == TStreamTimer::Update) {
+        updatePosted_ = false;
     }
 }
 
 // One event per addition, as if told at once: the text is append-only until a clear, which
 // tells what is pending first.
-void TMemo::TellAdditions() {
-    for (const auto& [start, end] : untold_) {
+void TMemo::TellReaders(const std::vector<TRange>& additions) {
+    for (const auto& [start, end] : additions) {
         QAccessibleTextInsertEvent event(this, ToInt(start), ToQString(model_.Shown(start, end)));
         TellScreenReaders(event);
     }
-    untold_.clear();
 }
 
 bool TMemo::ScreenReaderListening() const {
@@ -114,7 +116,7 @@ void TMemo::TellScreenReaders(QAccessibleEvent& event) {
 
 void TMemo::Clear() {
     model_.ReleaseHeld();
-    TellAdditions();
+    schedule_.TellReaders();
     const size_t oldLength = model_.Length();
     const bool report = ScreenReaderListening() && oldLength > 0;
     const QString removed = report && oldLength <= kLargestRemovalReported
@@ -128,7 +130,7 @@ void TMemo::Clear() {
         QAccessibleTextUpdateEvent event(this, 0, QString(), QString());
         TellScreenReaders(event);
     }
-    ScheduleRangeUpdate();
+    schedule_.Changed();
 }
 
 QString TMemo::toPlainText() const {
@@ -159,37 +161,16 @@ void TMemo::Relayout() {
     const size_t top = model_.LineAtRow(TopRow());
     if (measure_.Reset(font(), TextWidth())) {
         model_.Remeasure();
-        UpdateScrollRange();
+        UpdateRange();
         if (!atBottom && top < LineCount()) {
             bar->setValue(ToInt(model_.RowStart(top)));
         }
     }
 }
 
-// Many lines may come in one go; the scroll range is worked out once after them, and the lines
-// of a reply that wait for it come along.
-void TMemo::ScheduleRangeUpdate() {
-    afterRequest_.stop();
-    if (!rangeUpdatePosted_) {
-        rangeUpdatePosted_ = true;
-        QMetaObject::invokeMethod(
-            this, [this] { UpdateScrollRange(); }, Qt::QueuedConnection);
-    }
-    viewport()->update();
-}
-
-// Nothing is asked of the view now: the range update repaints it.
-void TMemo::ScheduleRangeUpdateAfterRequest() {
-    if (!RangeUpdatePending()) {
-        afterRequest_.start();
-    }
-}
-
 // The last row may come up to the bottom of the view and no further; a view at the bottom
 // stays there as lines are added. The rows of the lines added since are measured here.
-void TMemo::UpdateScrollRange() {
-    rangeUpdatePosted_ = false;
-    afterRequest_.stop();
+void TMemo::UpdateRange() {
     QScrollBar* bar = verticalScrollBar();
     const size_t top = TopRow();
     const bool atBottom = AtEnd(top, static_cast<size_t>(bar->maximum()));
@@ -207,28 +188,10 @@ void TMemo::UpdateScrollRange() {
     if (atBottom) {
         model_.FollowEnd();
     }
-    if (!model_.RowsMeasured()) {
-        idle_.start(kIdleMs);
-    }
-    PaintSoon();
 }
 
-// A range update comes well clear of the next reply: the rows are painted then, or at the pace's
-// next paint.
-void TMemo::PaintSoon() {
-    if (!painted_.isValid() || StreamPaintDue(painted_.elapsed())) {
-        latePaint_.stop();
-        PaintRowsAndBar();
-    } else if (!latePaint_.isActive()) {
-        latePaint_.start(static_cast<int>(kStreamPaintMs));
-    }
-}
-
-// The bar is drawn along with the rows it stands for, in the same paint, and a screen reader is
-// told then of the additions it shows. Told a few at a time, at the pace of the paints, each
-// event after the first costs a fifth: the accessibility bridge's code is still warm.
+// The bar is drawn along with the rows it stands for, in the same paint.
 void TMemo::PaintRowsAndBar() {
-    TellAdditions();
     bar_->ShowSettled();
     viewport()->update();
 }
@@ -242,20 +205,17 @@ void TMemo::scrollContentsBy(int dx, int dy) {
 
 // Lines above the top may take more rows once measured: the line at the top stays there, and a
 // view at the end stays at the end.
-void TMemo::MeasureAtIdle() {
+bool TMemo::MeasureOutOfView(size_t lines) {
     QScrollBar* bar = verticalScrollBar();
     const size_t top = TopRow();
     const bool atBottom = AtEnd(top, static_cast<size_t>(bar->maximum()));
     const size_t topLine = model_.LineAtRow(top);
     const size_t intoLine = top - model_.RowStart(topLine);
-    const bool more = model_.MeasureSomeRows(kIdleLines);
+    const bool more = model_.MeasureSomeRows(lines);
     const size_t lowest = LowestTop(model_.RowCount(), static_cast<size_t>(RowsInView()));
     bar_->Settle(ToInt(lowest), bar->pageStep(),
                  ToInt(atBottom ? lowest : std::min(model_.RowStart(topLine) + intoLine, lowest)));
-    if (more) {
-        idle_.start(0);
-    }
-    PaintRowsAndBar();
+    return more;
 }
 
 size_t TMemo::PositionAt(QPointF point) const {
@@ -284,9 +244,7 @@ QRect TMemo::CharacterRect(size_t position) const {
 }
 
 void TMemo::EnsureVisible(size_t position) {
-    if (RangeUpdatePending()) {
-        UpdateScrollRange();
-    }
+    schedule_.CatchUp();
     const bool upstream = position == model_.Position() && model_.Upstream();
     const size_t row = model_.RowNumberOf(position, upstream);
     verticalScrollBar()->setValue(
@@ -306,7 +264,7 @@ void TMemo::Changed(bool selectionChanged) {
 void TMemo::SelectionChanged() {
     viewport()->update();
     if (ScreenReaderListening()) {
-        TellAdditions();
+        schedule_.TellReaders();
         QAccessibleTextSelectionEvent event(this, ToInt(SelectionStart()), ToInt(SelectionEnd()));
         TellScreenReaders(event);
     }
@@ -371,7 +329,7 @@ void TMemo::KeepBarAtTop() {
 }
 
 void TMemo::paintEvent(QPaintEvent*) {
-    painted_.start();
+    schedule_.Painted();
     if (LineCount() == 0) {
         return;
     }
@@ -397,14 +355,14 @@ void TMemo::paintEvent(QPaintEvent*) {
 void TMemo::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     Relayout();
-    ScheduleRangeUpdate();
+    schedule_.Changed();
 }
 
 void TMemo::changeEvent(QEvent* event) {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         Relayout();
-        ScheduleRangeUpdate();
+        schedule_.Changed();
     }
 }
 
@@ -439,9 +397,7 @@ bool TMemo::Scroll(QKeyEvent* event) {
     if (event->matches(QKeySequence::MoveToStartOfDocument) || event->key() == Qt::Key_Home) {
         bar->setValue(0);
     } else if (event->matches(QKeySequence::MoveToEndOfDocument) || event->key() == Qt::Key_End) {
-        if (RangeUpdatePending()) {
-            UpdateScrollRange();
-        }
+        schedule_.CatchUp();
         bar->setValue(bar->maximum());
     } else {
         return false;

@@ -2,12 +2,8 @@
 // The transcript: a read-only multi-line text box on the transcript model (transcript/), which
 // keeps the bytes, the rows and the selection. The box measures runs of text in its font, draws
 // the rows in view, forwards the mouse and the keys, and shows itself to screen readers as a
-// read-only text (app/qt/memo_accessible.h). Adding lays nothing out and tells no screen reader:
-// once the model tells the box of an addition, the rows in view are measured when the event loop
-// is next idle (10 ms after the model lets a reply's lines go, once its request is out), and the
-// addition is told with the paint that shows it, at the pace of transcript/paint_pace.h. The
-// other lines count one row each on the scroll bar until no line has come for half a second;
-// then they are measured a few thousand at a time.
+// read-only text (app/qt/memo_accessible.h). When it measures, paints and tells a screen reader
+// as lines come is transcript/stream_schedule.h's to say; the box keeps the timers.
 
 #include <QAbstractScrollArea>
 #include <QAccessibleEvent>
@@ -15,7 +11,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,24 +23,23 @@
 #include "app/qt/memo_view.h"
 #include "app/qt/settled_scroll_bar.h"
 #include "transcript/clicks.h"
+#include "transcript/stream_schedule.h"
 #include "transcript/transcript.h"
 #include "transcript/utf8_or_latin1.h"
 #include "transcript/view_top.h"
 
-class TMemo : public QAbstractScrollArea, public IMemoView, private ITranscriptView {
+class TMemo : public QAbstractScrollArea, public IMemoView, private IStreamView {
     Q_OBJECT
 
 public:
     explicit TMemo(QWidget* parent = nullptr);
 
     void LinesAdd(std::string_view line);
-    // A line of a reply, before its request is written: held by the model until ReplyHandled.
-    void ReplyLinesAdd(std::string_view line);
-    // The reply's request is out: the lines held wait a little longer, so as to keep off the
-    // request's way, and are then laid out, drawn and told.
-    void ReplyHandled();
-    // A line of a reply whose request is out.
+    // A line of a reply, added before its request is written: the model holds it until
+    // ReplyHandled, so that nothing is set going on the request's way.
     void LinesAddBeforeRequest(std::string_view line);
+    // The reply's request is out: its lines are laid out, drawn and told a little later.
+    void ReplyHandled();
     void Clear();
     // The whole transcript: every line with its CR LF.
     const std::string& Text() const { return model_.Text().Bytes(); }
@@ -104,16 +101,16 @@ private:
     int TextWidth() const;
     void Relayout();
     void PaintRow(QPainter& painter, const TRowSpan& row, std::u16string_view drawn, int y);
-    void LinesAdded(TRange added, TAddedWhen when) override;
-    void ScheduleRangeUpdate();
-    void ScheduleRangeUpdateAfterRequest();
-    bool RangeUpdatePending() const { return rangeUpdatePosted_ || afterRequest_.isActive(); }
-    void TellAdditions();
-    void UpdateScrollRange();
-    // Paints now, or, if the rows were painted a moment ago, a little later.
-    void PaintSoon();
-    void PaintRowsAndBar();
-    void MeasureAtIdle();
+    // IStreamView
+    bool StartTimer(TStreamTimer timer, int ms) override;
+    void StopTimer(TStreamTimer timer) override;
+    int64_t NowMs() const override { return clock_.elapsed(); }
+    void UpdateRange() override;
+    bool MeasureOutOfView(size_t lines) override;
+    void PaintRowsAndBar() override;
+    bool ReaderListening() const override { return ScreenReaderListening(); }
+    void TellReaders(const std::vector<TRange>& additions) override;
+    QTimer& TimerOf(TStreamTimer timer);
     bool MoveSelection(QKeyEvent* event);
     bool Scroll(QKeyEvent* event);
     void SelectionChanged();
@@ -127,14 +124,11 @@ private:
     // The scroll bar's value, kept on its line (transcript/view_top.h).
     TViewTop top_{model_};
     bool dragging_ = false;
-    bool rangeUpdatePosted_ = false;
-    QTimer afterRequest_;
-    QTimer idle_;
-    QTimer latePaint_;
-    QElapsedTimer painted_;  // since the rows were last painted
+    // The schedule's timers; an update "as soon as the loop is free" is a posted call instead.
+    std::array<QTimer, 3> timers_;
+    bool updatePosted_ = false;
     bool settling_ = false;  // the range update sets the scroll bar
-    // Additions a screen reader has yet to be told of, as [start, end) in shown positions.
-    std::vector<std::pair<size_t, size_t>> untold_;
-    QElapsedTimer clock_;  // for the time between clicks
+    QElapsedTimer clock_;    // for the schedule and the time between clicks
     TTripleClick tripleClick_;
+    TStreamSchedule schedule_{model_, *this};
 };

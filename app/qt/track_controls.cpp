@@ -11,7 +11,7 @@
 
 TTrackControls::TTrackControls(TForm1& form)
     : form_(form), dialogs_(std::make_unique<TQtTrackDialogs>(&form)) {
-    form_.Core().Exchange().SetEvents(this);
+    form_.Core().Session().AddListener(*this);
     // On the transcript: its menu shows them, and their keys work while it has the focus.
     show_ = new QAction(QStringLiteral("Show &Track"), form_.Memo1);
     show_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
@@ -27,7 +27,7 @@ TTrackControls::TTrackControls(TForm1& form)
 }
 
 TTrackControls::~TTrackControls() {
-    form_.Core().Exchange().SetEvents(nullptr);
+    form_.Core().Session().RemoveListener(*this);
 }
 
 void TTrackControls::SetDialogs(std::unique_ptr<ITrackDialogs> dialogs) {
@@ -40,10 +40,9 @@ bool TTrackControls::DownloadRunning() const {
 
 void TTrackControls::DownloadBegan() {
     track_.Begin();
-    // The capture's name, as the save dialog confirmed it, in the system's encoding.
-    source_ = form_.Core().CheckBox1Checked()
-                  ? QString::fromLocal8Bit(form_.Core().CaptureFileName.c_str()).toStdString()
-                  : std::string();
+    // The capture the records go to, in the system's encoding; none when not saved.
+    source_ = QString::fromLocal8Bit(form_.Core().Session().State().capturePath.c_str())
+                  .toStdString();
     downloaded_ = true;
     lastSaved_.reset();
     lastError_.reset();

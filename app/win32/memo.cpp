@@ -6,32 +6,17 @@
 #include "app/win32/memo_accessible.h"
 #include "app/win32/memo_automation.h"
 #include "app/win32/uia_core.h"
-#include "transcript/paint_pace.h"
 #include "transcript/scrolling.h"
 #include "transcript/wrap.h"
 
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TMemo";
-// Posted to the view itself: many lines may come in one event; the rows are measured and the
-// scroll range worked out once after them, when the reply has been answered.
+// The schedule's update as soon as the loop is free, posted to the view itself: many lines may
+// come in one event.
 constexpr UINT kRangeUpdateMessage = WM_APP + 1;
-// Drawing the scroll bar costs more than the rest of a block (6 to 30 ms under Wine): as lines
-// stream in, the bar is drawn at most this often, while its range is always up to date.
-constexpr UINT_PTR kBarTimer = 1;
-constexpr UINT kBarRedrawMs = 100;
-// Lines of a reply wait this long for their range update, while the request goes out: under
-// Wine, on a busy machine, measuring and painting right after the handler held the request
-// back by up to a millisecond. A block comes at most every 50 ms.
-constexpr UINT_PTR kRangeTimer = 2;
-constexpr UINT kAfterRequestMs = USER_TIMER_MINIMUM;
-// The rows are painted at the pace of transcript/paint_pace.h: under Wine a paint cost more than
-// the rest of a block.
-constexpr UINT_PTR kPaintTimer = 4;
-// Lines out of view are measured once no line has come for this long, so many at a time.
-constexpr UINT_PTR kIdleTimer = 3;
-constexpr UINT kIdleMs = 500;
-constexpr size_t kIdleLines = 4000;
+// The schedule's timers, by their ids.
+constexpr UINT_PTR kTimerIds[] = {2, 4, 3};  // update, paint, idle
 constexpr int kTextMargin = 4;
 constexpr UINT_PTR kCopyCommand = 1;
 constexpr UINT_PTR kCopyAllCommand = 2;
@@ -95,9 +80,8 @@ const wchar_t* TMemo::WindowClass() {
 TMemo::TMemo(HWND window) : window_(window) {
     font_ = reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0));
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    model_.SetView(this);
     Remeasure();
-    UpdateScrollRange();
+    UpdateRange();
 }
 
 TMemo::~TMemo() {
@@ -121,7 +105,6 @@ void TMemo::LinesAdd(std::string_view line) {
     model_.Add(line);
 }
 
-// Even a timer, set here, passes through wineserver on the request's way.
 void TMemo::LinesAddBeforeRequest(std::string_view line) {
     model_.AddHeld(line);
 }
@@ -130,19 +113,16 @@ void TMemo::ReplyHandled() {
     model_.ReleaseHeld();
 }
 
-// No row is measured here: that waits for the posted range update or the paint.
-void TMemo::LinesAdded(TRange, TAddedWhen when) {
-    if (when == TAddedWhen::Now) {
-        ScheduleRangeUpdate();
-    } else {
-        ScheduleRangeUpdateAfterRequest();
-    }
-}
-
 void TMemo::Clear() {
+    model_.ReleaseHeld();
+    schedule_.TellReaders();
+    const bool removed = model_.Length() > 0;
     model_.Clear();
     top_ = 0;
-    ScheduleRangeUpdate();
+    if (removed && ReaderListening()) {
+        RaiseTextChanged();
+    }
+    schedule_.Changed();
 }
 
 std::wstring TMemo::ShownText() const {
@@ -188,6 +168,7 @@ void TMemo::Select(size_t anchor, size_t position) {
 void TMemo::Changed(bool selectionChanged) {
     if (selectionChanged) {
         InvalidateRect(window_, nullptr, FALSE);
+        schedule_.TellReaders();
         RaiseAutomationEvent(uia::kTextSelectionChanged);
     }
 }
@@ -209,30 +190,29 @@ IRawElementProviderSimple* TMemo::AutomationProvider() {
         // As for the MSAA object: COM carries the calls to this thread.
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         automation_ = new TMemoAutomation(*this);
-        if (!accessible_) {
-            toldLength_ = model_.Length();
-        }
     }
     IRawElementProviderSimple* element = automation_->Element();
     element->AddRef();
     return element;
 }
 
-void TMemo::ScheduleRangeUpdate() {
-    if (!updatePosted_) {
-        updatePosted_ = PostMessageW(window_, kRangeUpdateMessage, 0, 0) != 0;
+bool TMemo::StartTimer(TStreamTimer timer, int ms) {
+    const UINT_PTR id = kTimerIds[static_cast<size_t>(timer)];
+    if (timer == TStreamTimer::Update && ms == 0) {
+        KillTimer(window_, id);
         if (!updatePosted_) {
-            UpdateScrollRange();
+            updatePosted_ = PostMessageW(window_, kRangeUpdateMessage, 0, 0) != 0;
         }
+        return updatePosted_;
     }
+    return SetTimer(window_, id, std::max<UINT>(USER_TIMER_MINIMUM, static_cast<UINT>(ms)),
+                    nullptr) != 0;
 }
 
-void TMemo::ScheduleRangeUpdateAfterRequest() {
-    if (!UpdatePending()) {
-        updateTimerSet_ = SetTimer(window_, kRangeTimer, kAfterRequestMs, nullptr) != 0;
-        if (!updateTimerSet_) {
-            ScheduleRangeUpdate();
-        }
+void TMemo::StopTimer(TStreamTimer timer) {
+    KillTimer(window_, kTimerIds[static_cast<size_t>(timer)]);
+    if (timer == TStreamTimer::Update) {
+        updatePosted_ = false;  // a posted update that still comes is dropped
     }
 }
 
@@ -264,12 +244,7 @@ size_t TMemo::MaxTop() const {
 
 // The last row may come up to the bottom of the view and no further. The view follows the end
 // while it shows the end.
-void TMemo::UpdateScrollRange() {
-    updatePosted_ = false;
-    if (updateTimerSet_) {
-        KillTimer(window_, kRangeTimer);
-        updateTimerSet_ = false;
-    }
+void TMemo::UpdateRange() {
     const bool atEnd = AtEnd(top_, lastMaxTop_);
     Remeasure();
     // What the view shows and a page more; the rest waits for the view to be idle.
@@ -282,37 +257,30 @@ void TMemo::UpdateScrollRange() {
     if (atEnd) {
         model_.FollowEnd();
     }
-    PaintSoon();
-    if (!model_.RowsMeasured()) {
-        SetTimer(window_, kIdleTimer, kIdleMs, nullptr);
-    }
 }
 
-// A screen reader hears of the added text with the paint that shows it.
-void TMemo::TellReadersOfAdditions() {
-    if ((accessible_ || automation_) && toldLength_ != model_.Length()) {
-        toldLength_ = model_.Length();
-        if (accessible_) {
-            NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
-        }
-        RaiseAutomationEvent(uia::kTextChanged);
+// A screen reader hears that the text changed; it reads the text anew.
+void TMemo::TellReaders(const std::vector<TRange>&) {
+    RaiseTextChanged();
+}
+
+void TMemo::RaiseTextChanged() {
+    if (accessible_) {
+        NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
     }
+    RaiseAutomationEvent(uia::kTextChanged);
 }
 
 // Lines above the top may take more rows once measured: the line at the top stays there, and a
 // view at the end stays at the end.
-void TMemo::MeasureAtIdle() {
-    KillTimer(window_, kIdleTimer);
+bool TMemo::MeasureOutOfView(size_t lines) {
     const bool atEnd = AtEnd(top_, lastMaxTop_);
     const size_t topLine = model_.LineAtRow(top_);
     const size_t intoLine = top_ - std::min<size_t>(top_, model_.RowStart(topLine));
-    const bool more = model_.MeasureSomeRows(kIdleLines);
+    const bool more = model_.MeasureSomeRows(lines);
     const size_t maxTop = MaxTop();
     SetRange(atEnd ? maxTop : std::min(model_.RowStart(topLine) + intoLine, maxTop));
-    InvalidateRect(window_, nullptr, FALSE);
-    if (more) {
-        SetTimer(window_, kIdleTimer, USER_TIMER_MINIMUM, nullptr);
-    }
+    return more;
 }
 
 void TMemo::SetRange(size_t top) {
@@ -326,33 +294,13 @@ void TMemo::SetRange(size_t top) {
     bar.nMax = static_cast<int>(std::min<size_t>(maxTop + rowsInView_ - 1, INT_MAX));
     bar.nPos = static_cast<int>(std::min<size_t>(top_, INT_MAX));
     SetScrollInfo(window_, SB_VERT, &bar, FALSE);
-    if (!barTimerSet_) {
-        barTimerSet_ = SetTimer(window_, kBarTimer, kBarRedrawMs, nullptr) != 0;
-        if (!barTimerSet_) {
-            RedrawBar();
-        }
-    }
 }
 
-void TMemo::PaintSoon() {
-    if (StreamPaintDue(static_cast<int64_t>(GetTickCount64() - paintedAt_))) {
-        if (paintTimerSet_) {
-            KillTimer(window_, kPaintTimer);
-            paintTimerSet_ = false;
-        }
-        PaintAdditions();
-    } else if (!paintTimerSet_) {
-        paintTimerSet_ =
-            SetTimer(window_, kPaintTimer, static_cast<UINT>(kStreamPaintMs), nullptr) != 0;
-        if (!paintTimerSet_) {
-            PaintAdditions();
-        }
-    }
-}
-
-void TMemo::PaintAdditions() {
+// Drawing the scroll bar costs more than the rest of a block under Wine (6 to 30 ms): it is
+// drawn with the rows, at the schedule's pace, while its range is set at every update.
+void TMemo::PaintRowsAndBar() {
     InvalidateRect(window_, nullptr, FALSE);
-    TellReadersOfAdditions();
+    RedrawBar();
 }
 
 SCROLLBARINFO TMemo::BarAsDrawnNow() const {
@@ -392,9 +340,7 @@ void TMemo::ScrollTo(long long top) {
 }
 
 void TMemo::EnsureVisible(size_t position) {
-    if (UpdatePending()) {
-        UpdateScrollRange();
-    }
+    schedule_.CatchUp();
     const bool upstream = position == model_.Position() && model_.Upstream();
     const size_t row = model_.RowNumberOf(position, upstream);
     ScrollTo(static_cast<long long>(TopShowing(row, top_, rowsInView_)));
@@ -494,9 +440,7 @@ bool TMemo::OnKey(WPARAM key) {
             default:
                 return false;
         }
-        if (UpdatePending()) {
-            UpdateScrollRange();
-        }
+        schedule_.CatchUp();
         Changed(model_.Move(move, rowsInView_));
         EnsureVisible(model_.Position());
         return true;
@@ -518,9 +462,7 @@ bool TMemo::OnKey(WPARAM key) {
             OnScroll(SB_TOP);
             return true;
         case VK_END:
-            if (UpdatePending()) {
-                UpdateScrollRange();
-            }
+            schedule_.CatchUp();
             OnScroll(SB_BOTTOM);
             return true;
     }
@@ -645,7 +587,7 @@ void TMemo::PaintRow(HDC dc, const TRowSpan& row, std::u16string_view drawn, int
 }
 
 void TMemo::Paint() {
-    paintedAt_ = GetTickCount64();
+    schedule_.Painted();
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window_, &paint);
     // The window chooses the colours, as it would for an EDIT.
@@ -744,25 +686,19 @@ LRESULT TMemo::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 std::optional<LRESULT> TMemo::OnUpdateMessage(UINT message, WPARAM wParam) {
-    if (message == kRangeUpdateMessage || wParam == kRangeTimer) {
-        UpdateScrollRange();
+    if (message == kRangeUpdateMessage) {
+        if (updatePosted_) {
+            updatePosted_ = false;
+            schedule_.Fired(TStreamTimer::Update);
+        }
         return 0;
     }
-    if (wParam == kIdleTimer) {
-        MeasureAtIdle();
-        return 0;
-    }
-    if (wParam == kPaintTimer) {
-        KillTimer(window_, kPaintTimer);
-        paintTimerSet_ = false;
-        PaintAdditions();
-        return 0;
-    }
-    if (wParam == kBarTimer) {
-        KillTimer(window_, kBarTimer);
-        barTimerSet_ = false;
-        RedrawBar();
-        return 0;
+    for (TStreamTimer timer : {TStreamTimer::Update, TStreamTimer::Paint, TStreamTimer::Idle}) {
+        if (wParam == kTimerIds[static_cast<size_t>(timer)]) {
+            KillTimer(window_, wParam);  // each runs once
+            schedule_.Fired(timer);
+            return 0;
+        }
     }
     return std::nullopt;
 }
@@ -780,7 +716,7 @@ std::optional<LRESULT> TMemo::OnDrawMessage(UINT message, WPARAM wParam, LPARAM 
             return result;
         }
         default:  // WM_SIZE
-            ScheduleRangeUpdate();
+            schedule_.Changed();
             return std::nullopt;
     }
 }
@@ -789,7 +725,7 @@ std::optional<LRESULT> TMemo::OnTextMessage(UINT message, WPARAM wParam, LPARAM 
     switch (message) {
         case WM_SETFONT:
             font_ = reinterpret_cast<HFONT>(wParam);
-            ScheduleRangeUpdate();
+            schedule_.Changed();
             return 0;
         case WM_GETFONT:
             return reinterpret_cast<LRESULT>(font_);
@@ -887,9 +823,6 @@ std::optional<LRESULT> TMemo::OnGetObject(WPARAM wParam, LPARAM lParam) {
             // COM yet, as only the save dialog needs it otherwise.
             CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
             accessible_ = new TMemoAccessible(*this);
-            if (!automation_) {
-                toldLength_ = model_.Length();
-            }
         }
         return LresultFromObject(__uuidof(IAccessible), wParam, accessible_);
     }

@@ -4,8 +4,8 @@
 // GDI, draws the rows in view, and forwards the mouse, the wheel and the keys. The system's EDIT
 // re-lays out its whole text at every addition: under Wine a block took 60 ms at 1 MB and
 // 160 ms at 2 MB, and growing, while a download brings a block every half second. Here adding
-// measures nothing; the rows in view are measured when the posted range update comes, after the
-// reply, and the others once no line has come for half a second.
+// measures nothing: when the rows are measured and painted and a screen reader told is
+// transcript/stream_schedule.h's to say; the view keeps the timers.
 //
 // WM_GETTEXT answers with the text as shown, lines ended by CR LF, so it reads like an EDIT from
 // outside; WM_GETTEXTLENGTH answers from the model's counts. Screen readers get an MSAA object
@@ -25,6 +25,7 @@
 #include "app/win32/memo_view.h"
 #include "app/win32/readable_text.h"
 #include "transcript/clicks.h"
+#include "transcript/stream_schedule.h"
 #include "transcript/transcript.h"
 #include "transcript/view_top.h"
 #include "transcript/wheel.h"
@@ -33,7 +34,7 @@ class TMemoAccessible;
 class TMemoAutomation;
 struct IRawElementProviderSimple;
 
-class TMemo final : public IMemoView, private ITranscriptView {
+class TMemo final : public IMemoView, private IStreamView {
 public:
     // The window class to create the view with; registered at the first call.
     static const wchar_t* WindowClass();
@@ -45,11 +46,11 @@ public:
     TMemo& operator=(const TMemo&) = delete;
 
     void LinesAdd(std::string_view line);
-    // A line of a reply, added before its answer is written: the model holds it until
-    // ReplyHandled, so that the rows are measured and the view drawn once the request is on the
-    // line rather than in its way.
+    // A line of a reply, added before its request is written: the model holds it until
+    // ReplyHandled, so that nothing is set going on the request's way; under Wine even a timer
+    // passes through wineserver.
     void LinesAddBeforeRequest(std::string_view line);
-    // The reply's handler has returned: its lines are laid out a little later.
+    // The reply's request is out: its lines are laid out, drawn and told a little later.
     void ReplyHandled();
     void Clear();
     // The whole transcript, every line with its CR LF.
@@ -109,18 +110,19 @@ private:
     void OnDoubleClick(POINT at);
     void Paint();
     void PaintRow(HDC dc, const TRowSpan& row, std::u16string_view drawn, int y);
-    void LinesAdded(TRange added, TAddedWhen when) override;
-    void ScheduleRangeUpdate();
-    void ScheduleRangeUpdateAfterRequest();
-    bool UpdatePending() const { return updatePosted_ || updateTimerSet_ || model_.HoldsLines(); }
-    void UpdateScrollRange();
-    void MeasureAtIdle();
-    // Sets the bar's range from the rows and the top row, at most the lowest.
+    // IStreamView
+    bool StartTimer(TStreamTimer timer, int ms) override;
+    void StopTimer(TStreamTimer timer) override;
+    int64_t NowMs() const override { return static_cast<int64_t>(GetTickCount64()); }
+    void UpdateRange() override;
+    bool MeasureOutOfView(size_t lines) override;
+    void PaintRowsAndBar() override;
+    bool ReaderListening() const override { return accessible_ || automation_; }
+    void TellReaders(const std::vector<TRange>& additions) override;
+    void RaiseTextChanged();
+    // Sets the bar's range from the rows and the top row, at most the lowest; drawn with the
+    // rows.
     void SetRange(size_t top);
-    // Paints now, or, if the rows were painted a moment ago, a little later.
-    void PaintSoon();
-    void PaintAdditions();
-    void TellReadersOfAdditions();
     void RedrawBar();
     // The bar as last drawn: its box, thumb and states.
     SCROLLBARINFO BarAsDrawnNow() const;
@@ -147,16 +149,12 @@ private:
     TViewTop top_{model_};   // the row at the top of the view
     size_t lastMaxTop_ = 0;  // the lowest top row at the last range update
     size_t rowsInView_ = 1;
-    bool updatePosted_ = false;
-    bool updateTimerSet_ = false;
-    bool barTimerSet_ = false;
-    bool paintTimerSet_ = false;
-    ULONGLONG paintedAt_ = 0;  // when the rows were last painted
+    bool updatePosted_ = false;  // the update "as soon as the loop is free": a posted message
     SCROLLBARINFO barDrawn_{};
     bool dragging_ = false;
     TTripleClick tripleClick_;
     // Made when a screen reader first asks; from then on, additions are told.
     TMemoAccessible* accessible_ = nullptr;
     TMemoAutomation* automation_ = nullptr;
-    size_t toldLength_ = 0;
+    TStreamSchedule schedule_{model_, *this};
 };

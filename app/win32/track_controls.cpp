@@ -11,7 +11,7 @@
 
 TTrackControls::TTrackControls(TForm1& form)
     : form_(form), dialogs_(std::make_unique<TWin32TrackDialogs>()) {
-    form_.Core().Exchange().SetEvents(this);
+    form_.Core().Session().AddListener(*this);
     // On the transcript: its menu shows them, and their keys work while it has the focus.
     form_.Transcript().AddCommands({
         {L"Show &Track\tCtrl+T", 'T', false, [] { return true; }, [this] { ShowTrack(); }},
@@ -25,7 +25,7 @@ HWND TTrackControls::Owner() const {
 }
 
 TTrackControls::~TTrackControls() {
-    form_.Core().Exchange().SetEvents(nullptr);
+    form_.Core().Session().RemoveListener(*this);
 }
 
 bool TTrackControls::DownloadRunning() const {
@@ -34,10 +34,8 @@ bool TTrackControls::DownloadRunning() const {
 
 void TTrackControls::DownloadBegan() {
     track_.Begin();
-    // The capture's name, as the save dialog confirmed it, in the system's encoding.
-    source_ = form_.Core().CheckBox1Checked()
-                  ? form_.Core().CaptureFileName
-                  : std::string();
+    // The capture the records go to; none when not saved.
+    source_ = form_.Core().Session().State().capturePath;
     downloaded_ = true;
     lastSaved_.reset();
     Changed(true);

@@ -3,10 +3,10 @@
 
 #include <sys/stat.h>
 
-#include <charconv>
 #include <cstdlib>
 #include <string>
 
+#include "platform/port_names.h"
 #include "platform/tcomm.h"
 
 namespace platform {
@@ -25,25 +25,11 @@ std::string ConfigHome() {
     return {};
 }
 
-// n of a name "COMn", 0 for any other name.
-unsigned long long PortNumber(const std::string& commName) {
-    static constexpr std::string_view kPrefix = "COM";
-    if (commName.size() <= kPrefix.size() || commName.compare(0, kPrefix.size(), kPrefix) != 0) {
-        return 0;
-    }
-    const char* first = commName.data() + kPrefix.size();
-    const char* last = commName.data() + commName.size();
-    unsigned long long number = 0;
-    auto [end, ec] = std::from_chars(first, last, number);
-    // from_chars accepts no sign, so only plain digits get through.
-    return ec == std::errc() && end == last ? number : 0;
-}
-
 }  // namespace
 
 std::string PortLinkPath(const std::string& commName) {
     const std::string configHome = ConfigHome();
-    if (PortNumber(commName) == 0 || configHome.empty()) {
+    if (!ComponentPortNumber(commName) || configHome.empty()) {
         return {};
     }
     return configHome + "/trelvik/ports/" + commName;
@@ -54,8 +40,8 @@ std::string DevicePathForPort(const std::string& commName) {
     if (!commName.empty() && commName.front() == '/') {
         return commName;
     }
-    const unsigned long long number = PortNumber(commName);
-    if (number == 0) {
+    const auto number = ComponentPortNumber(commName);
+    if (!number) {
         return {};
     }
     const std::string link = PortLinkPath(commName);
@@ -64,7 +50,7 @@ std::string DevicePathForPort(const std::string& commName) {
     if (!link.empty() && ::lstat(link.c_str(), &st) == 0) {
         return link;
     }
-    return "/dev/ttyS" + std::to_string(number - 1);
+    return "/dev/ttyS" + std::to_string(*number - 1);
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +22,20 @@ namespace {
 
 constexpr DWORD kQueueSize = 4096;
 constexpr DWORD kEmptyReadPauseMs = 10;
+// Empty reads at that pace, then a longer pause each time up to the longest: a line that has
+// been hung up times every read out at once, and a window left open would spin on it.
+constexpr int kQuickEmptyReads = 10;
+constexpr DWORD kLongestEmptyReadPauseMs = 250;
+
+DWORD EmptyReadPause(int emptyReadsBefore) {
+    if (emptyReadsBefore < kQuickEmptyReads) {
+        return kEmptyReadPauseMs;
+    }
+    const int doublings = emptyReadsBefore - kQuickEmptyReads + 1;
+    return doublings >= 5
+               ? kLongestEmptyReadPauseMs
+               : std::min<DWORD>(kEmptyReadPauseMs << doublings, kLongestEmptyReadPauseMs);
+}
 constexpr DWORD kEveryQueue = PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR;
 // How long giving the device back waits for a cancelled write of the caller's to end.
 constexpr DWORD kCancelledWriteBoundMs = 2000;
@@ -242,19 +257,19 @@ bool Win32SerialDevice::Overlap(bool reading, Overlapped& ov, void* data, DWORD 
 }
 
 ISerialDevice::Transfer Win32SerialDevice::ReadChunk(uint8_t* chunk, size_t size) {
-    for (;;) {
+    for (int emptyReads = 0;; ++emptyReads) {
         // With these time-outs the system ends a read at the buffer's size or at a gap after
         // the first byte, and never with nothing: an empty read means the line is gone.
         // Wine 8 though can time a read out, even empty, while a write on the port waits for
-        // room: what it has is a chunk, and an empty one is made again, after a pause that
-        // keeps a loop of them from spinning.
+        // room, and after a hang-up: what it has is a chunk, and an empty one is made again,
+        // after a pause that grows, so a loop of them does not spin.
         DWORD got = 0;
         const bool ended = Overlap(true, readOv_, chunk, static_cast<DWORD>(size), got);
         const bool timedOut = !ended && GetLastError() == ERROR_TIMEOUT;
         if (got > 0) {
             return {got, ended || timedOut};
         }
-        if (!timedOut || WaitForSingleObject(stop_, kEmptyReadPauseMs) == WAIT_OBJECT_0) {
+        if (!timedOut || WaitForSingleObject(stop_, EmptyReadPause(emptyReads)) == WAIT_OBJECT_0) {
             return {0, false};
         }
     }

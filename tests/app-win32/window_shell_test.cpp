@@ -5,12 +5,14 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/win32/form1.h"
 #include "app/win32/readable_text.h"
 #include "app/win32/win32_dialogs.h"
+#include "support/reply_builder.h"
 #include "support/win32_pump.h"
 #include "support/win32_window.h"
 
@@ -143,18 +145,25 @@ TEST_F(Win32Shell, TranscriptFollowsItsEndUnlessScrolledBack) {
 // Each reply sets the total; only a change reaches the box, which then neither repaints nor
 // is announced for nothing. A text put there by anyone else is replaced at once.
 TEST_F(Win32Shell, TheTotalBoxShowsEveryValueAndIsLeftAloneWhenItStaysTheSame) {
+    platform::TComm& comm = form->Core().Comm1;
+    const auto receive = [&](const Bytes& reply) {
+        comm.OnReceiveData(&comm, reply.data(), static_cast<uint16_t>(reply.size()));
+    };
+    com::TLoggerSession& session = form->Core().Session();
     struct Step {
         const char* name;
         const wchar_t* setFromOutside;  // before the window sets its value, if any
+        std::function<void()> setsTheTotal;
         const char* value;
         bool repaints;
     };
     const Step steps[] = {
-        {"first value", nullptr, "...", true},
-        {"a new value", nullptr, "120", true},
-        {"the same again", nullptr, "120", false},
-        {"changed from outside, then the same", L"tampered", "120", false},
-        {"a value back to an earlier one", nullptr, "...", true},
+        {"first value", nullptr, [&] { session.StartDownload(); }, "...", true},
+        {"a new value", nullptr, [&] { receive(ShortReply(1, 0, 120)); }, "120", true},
+        {"the same again", nullptr, [&] { receive(DataReply(1, 0, 120, "r")); }, "120", false},
+        {"changed from outside, then the same", L"tampered",
+         [&] { receive(DataReply(1, 0, 120, "r")); }, "120", false},
+        {"a value back to an earlier one", nullptr, [&] { session.AskTotal(); }, "...", true},
     };
     HWND box = Of(Edit1);
     for (const Step& step : steps) {
@@ -163,7 +172,7 @@ TEST_F(Win32Shell, TheTotalBoxShowsEveryValueAndIsLeftAloneWhenItStaysTheSame) {
         }
         UpdateWindow(box);
         ASSERT_FALSE(GetUpdateRect(box, nullptr, FALSE)) << step.name << ": painted beforehand";
-        form->Core().SetEdit1Text(step.value);
+        step.setsTheTotal();
         EXPECT_EQ(Narrow(WindowText(box)), step.value) << step.name;
         EXPECT_EQ(GetUpdateRect(box, nullptr, FALSE) != FALSE, step.repaints) << step.name;
     }

@@ -175,6 +175,7 @@ TEST_F(TextBox, TheLinesOfAReplyReachTheViewOnTheirOwnAndTheViewFollowsTheEnd) {
         memo.LinesAddBeforeRequest("record " + std::to_string(i));
     }
     memo.LinesAddBeforeRequest(kLongLine);
+    memo.ReplyHandled();
     QScrollBar* bar = memo.verticalScrollBar();
     const size_t last = memo.Transcript().Length() - 2;
     EXPECT_TRUE(WaitFor([&] { return bar->maximum() > 200 && InView(last) && Drawn(last); }))
@@ -459,12 +460,36 @@ TEST(ScreenReaderEvents, TheAdditionsOfAReplyAreToldOnTheirOwnOnceItsRequestIsOu
     using Told = ListenedMemo::Told;
     ListenedMemo memo;
     memo.LinesAddBeforeRequest("alpha");
+    memo.ReplyHandled();
     memo.LinesAddBeforeRequest("beta");
+    memo.ReplyHandled();
     EXPECT_EQ(memo.told, std::vector<Told>{});
     const std::vector<Told> expected = {
         {QAccessible::TextInserted, 0, "alpha\n"},
         {QAccessible::TextInserted, 6, "beta\n"},
     };
+    EXPECT_TRUE(WaitFor([&] { return memo.told.size() >= expected.size(); }));
+    EXPECT_EQ(memo.told, expected);
+}
+
+// Replies faster than the paint pace wait for a later paint: each is still told, in order, with
+// its own offset and text.
+TEST(ScreenReaderEvents, RepliesFasterThanThePaintsAreEachToldInOrder) {
+    using Told = ListenedMemo::Told;
+    ListenedMemo memo;
+    memo.resize(400, 300);
+    memo.show();
+    std::vector<Told> expected;
+    int position = 0;
+    for (int i = 0; i < 12; ++i) {
+        const std::string line = "reply " + std::to_string(i);
+        memo.LinesAddBeforeRequest(line);
+        memo.ReplyHandled();
+        expected.push_back(
+            {QAccessible::TextInserted, position, QString::fromStdString(line + "\n")});
+        position += static_cast<int>(line.size()) + 1;
+        Pump(50);
+    }
     EXPECT_TRUE(WaitFor([&] { return memo.told.size() >= expected.size(); }));
     EXPECT_EQ(memo.told, expected);
 }

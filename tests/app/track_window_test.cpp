@@ -356,7 +356,7 @@ TEST_F(TrackWindow, ThePictureGrownBlockByBlockMissesNoPoint) {
         track.BlockCame(blocks[b], blocks[b].size());
         // Now and then a block comes between the window's refresh and its paint.
         Window()->Refresh();
-        if (b % 3 == 1) {
+        if (b % 3 == 1 && b + 1 < blocks.size()) {
             track.BlockCame(blocks[++b], 0);
         }
         // What the screen shows, without painting anew, once the window has painted.

@@ -17,6 +17,7 @@
 #include "app/qt/form1.h"
 #include "app/qt/memo.h"
 #include "form/design.h"
+#include "support/reply_builder.h"
 #include "support/scripted_dialogs.h"
 
 namespace {
@@ -153,11 +154,16 @@ TEST_F(WindowLayout, TheSingleLineBoxesAreReadOnlyTextForScreenReaders) {
 // a user's selection there stays while a download runs, and nothing is laid out or told to a
 // screen reader before the reply is answered.
 TEST_F(WindowLayout, TheTotalBoxChangesOnlyWithANewTotal) {
-    form.Core().SetEdit1Text("77");
+    platform::TComm& comm = form.Core().Comm1;
+    const auto receive = [&](const Bytes& reply) {
+        comm.OnReceiveData(&comm, reply.data(), static_cast<uint16_t>(reply.size()));
+    };
+    form.Core().Session().StartDownload();
+    receive(ShortReply(1, 0, 77));
     form.Edit1->selectAll();
-    form.Core().SetEdit1Text("77");
+    receive(DataReply(1, 0, 77, "r"));
     EXPECT_EQ(form.Edit1->selectedText(), "77");
-    form.Core().SetEdit1Text("78");
+    receive(DataReply(1, 0, 78, "r"));
     EXPECT_EQ(form.Edit1->text(), "78");
     EXPECT_EQ(form.Edit1->selectedText(), "");
 }

@@ -47,6 +47,13 @@ public:
         }
         slave_ = -1;
     }
+    // The terminal's window closed: the child's reads of it fail from now on.
+    void CloseMaster() {
+        if (master_ >= 0) {
+            ::close(master_);
+        }
+        master_ = -1;
+    }
     void Type(const std::string& text) const {
         if (::write(master_, text.data(), text.size()) < 0) {
         }
@@ -159,6 +166,17 @@ public:
         }
     }
     int ExitCode() const { return exitCode_; }
+    pid_t Pid() const { return pid_; }
+    // Whether the child's main thread waits in the system call `number` (on x86-64: 0 read,
+    // 1 write, 257 openat) on descriptor `fd`, or on any descriptor for -1.
+    bool WaitsIn(long number, int fd = -1) const {
+        const std::string call = ReadFile("/proc/" + std::to_string(pid_) + "/syscall");
+        const std::string prefix = std::to_string(number) + " ";
+        if (call.rfind(prefix, 0) != 0) {
+            return false;
+        }
+        return fd < 0 || call.rfind(prefix + "0x" + std::to_string(fd) + " ", 0) == 0;
+    }
     std::string Out() const { return ReadFile(outPath_); }
     std::string Err() const { return ReadFile(errPath_); }
 

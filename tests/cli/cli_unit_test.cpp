@@ -15,13 +15,14 @@
 #include <thread>
 
 #include "app/cli/cli_loop.h"
-#include "app/cli/port_names.h"
 #include "app/cli/posix/device_facts.h"
 #include "app/cli/posix/serial_devices.h"
 #include "app/cli/posix/uart_probe.h"
 #include "app/cli/progress.h"
+#include "app/cli/record_check.h"
 #include "app/cli/safe_output_file.h"
 #include "app/cli/yes_no_prompt.h"
+#include "platform/port_names.h"
 #include "support/private_config_home.h"
 #include "support/temp_dir.h"
 
@@ -90,7 +91,8 @@ bool Answer(const std::string& typed) {
     std::fputs(typed.c_str(), in);
     std::rewind(in);
     std::FILE* out = std::tmpfile();
-    const bool yes = cli::AskOnTerminal("Notice", "Readlly Clear Track Log?", in, out);
+    const bool yes =
+        cli::AskOnTerminal("Notice", "Readlly Clear Track Log?", in, out) == cli::TAnswer::Yes;
     std::fclose(in);
     std::fclose(out);
     return yes;
@@ -162,10 +164,10 @@ TEST(ComNumber, TakesAnyCaseWithinTheRange) {
     for (const Case& c : {Case{"COM1", 1}, Case{"com3", 3}, Case{"Com32", 32}, Case{"COM33", {}},
                           Case{"COM40", {}}, Case{"COM0", {}}, Case{"COM01", {}}, Case{"COM", {}},
                           Case{"COM1x", {}}, Case{"LPT1", {}}, Case{"COM-1", {}}}) {
-        EXPECT_EQ(cli::ComNumber(c.argument, 32), c.number) << c.argument;
+        EXPECT_EQ(platform::ComNumber(c.argument, 32), c.number) << c.argument;
     }
-    EXPECT_EQ(cli::ComNumber("COM255", 255), 255);
-    EXPECT_EQ(cli::ComNumber("COM256", 255), std::nullopt);
+    EXPECT_EQ(platform::ComNumber("COM255", 255), 255);
+    EXPECT_EQ(platform::ComNumber("COM256", 255), std::nullopt);
 }
 
 TEST(SafeOutputFile, SideNameKeepsTheExtension) {
@@ -228,6 +230,32 @@ TEST(SafeOutputFile, WritesANewNameOrADeviceInPlace) {
     EXPECT_FALSE(fs::exists(dir / "new.gpx"));
     EXPECT_EQ(beside.Commit(), std::nullopt);
     EXPECT_EQ(ReadFile(dir / "new.gpx"), "track");
+}
+
+// Only sentences can be checked; one cut or changed is counted however the pieces came.
+TEST(RecordCheck, CountsSentencesThatFailTheirChecksumOrWereCut) {
+    struct Case {
+        std::vector<std::string> pieces;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"$GPGGA,1*4B\r\n", "12,34,56\r\n", "$GPRMC,2*55\n"}, ""},
+        {{"$GPGGA,1*57\r\n"}, "1 NMEA sentence fails its checksum"},
+        {{"$GPGG", "A,1*57\n$GPGGA,1*57"}, "2 NMEA sentences fail their checksum"},
+        {{"$GPGGA,1\r\n$GPRMC,2*55\n"}, "1 NMEA sentence was cut short"},
+        {{"$GPGGA,1*57\n$GPGGA,1\n$GPG\x01GA,1*4B\n"},
+         "1 NMEA sentence fails its checksum and 2 were cut short"},
+        {{"$" + std::string(2000, 'x') + "*00\n"}, "1 NMEA sentence was cut short"},
+    };
+    for (const Case& c : cases) {
+        cli::TRecordCheck check;
+        for (const std::string& piece : c.pieces) {
+            check.Feed(piece);
+        }
+        check.Finish();
+        EXPECT_EQ(check.Describe(), c.said) << c.pieces[0];
+        EXPECT_EQ(check.Damaged() == 0, std::string(c.said).empty());
+    }
 }
 
 TEST(OpenFailureText, SaysWhatTheUserCanDo) {

@@ -48,16 +48,14 @@ protected:
     }
     // Presses "Start" and answers it with the first reply.
     void Begin(uint8_t tag = 0x5A, uint8_t block = 0, uint32_t total = 100) {
-        host.caption = "Start";
-        x.BitBtn4Click();
+        x.StartDownload();
         Feed(ShortReply(tag, block, total));
     }
     void CaptureTo(const std::string& path, bool create = true) {
         if (create) {
             WriteFile(path, "");
         }
-        host.saveToFile = true;
-        host.captureFileName = path;
+        x.Records().CaptureTo(path);
     }
 
     FakeHost host;
@@ -97,8 +95,7 @@ TEST_F(Download, StartLineThenEveryBlockInOrderThenTheEndLine) {
 
 TEST_F(Download, RecordsOfTheFirstReplyAreNotOutput) {
     CaptureTo(dir / "c.TXT");
-    host.caption = "Start";
-    x.BitBtn4Click();
+    x.StartDownload();
     Feed(DataReply(1, 0, 5, "early|records"));
     EXPECT_EQ(host.memo.size(), 1u);
     EXPECT_EQ(ReadFile(dir / "c.TXT"), "");
@@ -145,8 +142,7 @@ class FirstRequestOfADownload : public Download,
 
 TEST_P(FirstRequestOfADownload, IsAPlainReadWhateverTheFirstReplysBlock) {
     x.BlockSeq = GetParam().seq;
-    host.caption = "Start";
-    x.BitBtn4Click();
+    x.StartDownload();
     Feed(GetParam().data ? DataReply(0x5A, GetParam().replyBlock, 1, "r")
                          : ShortReply(0x5A, GetParam().replyBlock, 1));
     const uint8_t next = static_cast<uint8_t>(GetParam().seq + 1);
@@ -189,7 +185,7 @@ TEST_F(Download, EveryByteValueReachesTheCaptureFileUnchanged) {
 
 TEST_F(Download, DisplayUntickedLeavesOnlyStartAndEndLinesButCapturesEveryBlock) {
     CaptureTo(dir / "c.TXT");
-    host.display = false;
+    x.Records().ShowInTranscript(false);
     Begin();
     Feed(DataReply(0x5A, 0, 1, "a|b"));
     Feed(DataReply(0x5A, 0, 1, "c"));
@@ -203,19 +199,17 @@ TEST_F(Download, DisplayUntickedLeavesOnlyStartAndEndLinesButCapturesEveryBlock)
 TEST_F(Download, DisplayUntickedMidwayTakesEffectFromTheNextBlock) {
     Begin();
     Feed(DataReply(0x5A, 0, 1, "shown"));
-    host.display = false;
+    x.Records().ShowInTranscript(false);
     Feed(DataReply(0x5A, 0, 1, "hidden"));
     EXPECT_EQ(host.memo.back(), "shown");
 }
 
-TEST_F(Download, SaveToFileUntickedOrWithoutAFileAppendsNothing) {
+TEST_F(Download, NoCaptureFileNamedAppendsNothing) {
     WriteFile(dir / "c.TXT", "");
-    host.captureFileName = dir / "c.TXT";
-    host.saveToFile = false;
     Begin();
     Feed(DataReply(0x5A, 0, 1, "one"));
-    host.saveToFile = true;
-    host.captureFileName.clear();
+    x.Records().CaptureTo(dir / "c.TXT");
+    x.Records().CaptureTo("");
     Feed(DataReply(0x5A, 0, 1, "two"));
     EXPECT_EQ(ReadFile(dir / "c.TXT"), "");
     EXPECT_EQ(x.LinkState, Downloading);
@@ -238,7 +232,7 @@ TEST_F(Download, StopWritesNoEndLineAndLaterRepliesAreIgnored) {
     CaptureTo(dir / "c.TXT");
     Begin();
     Feed(DataReply(0x5A, 0, 1, "kept"));
-    x.BitBtn4Click();
+    x.StopDownload();
     EXPECT_EQ(host.caption, "Start");
     Feed(DataReply(0x5A, 0, 1, "late"));
     Feed(ShortReply(0x5A, 0, 0));
@@ -253,23 +247,23 @@ TEST_F(Download, TimeOutEndsQuietlyAndTheCaptionStaysStop) {
     EXPECT_EQ(x.LinkState, Idle);
     EXPECT_EQ(host.caption, "Stop");
     EXPECT_EQ(host.memo.size(), 2u);
-    x.BitBtn4Click();
+    x.StopDownload();
     EXPECT_EQ(host.caption, "Start") << "the first press only restores Start";
     EXPECT_EQ(x.LinkState, Idle);
 }
 
 TEST_F(Download, RequestGoesOutBeforeTheStartLineWhoseDateIsReadBeforeItsTime) {
     Begin();
-    const std::vector<std::string> begin{"CommWrite",       "SetEdit1Text", "SetBitBtn4Caption",
-                                         "SetEdit1Text",    "CommWrite",    "CurrentDateText",
-                                         "CurrentTimeText", "Memo1Add"};
+    const std::vector<std::string> begin{
+        "CommWrite", "TotalReadingChanged", "StartStopChanged", "TotalReadingChanged",
+        "CommWrite", "CurrentDateText",     "CurrentTimeText",  "AddLine"};
     EXPECT_EQ(host.calls, begin);
     host.calls.clear();
     Feed(DataReply(0x5A, 0, 9, "r"));
     Feed(ShortReply(0x5A, 0, 9));
     const std::vector<std::string> blockThenEnd{
-        "SetEdit1Text",    "Memo1Add",        "CommWrite", "SetEdit1Text",
-        "CurrentDateText", "CurrentTimeText", "Memo1Add",  "SetBitBtn4Caption"};
+        "TotalReadingChanged", "AddLine",         "CommWrite", "TotalReadingChanged",
+        "CurrentDateText",     "CurrentTimeText", "AddLine",   "StartStopChanged"};
     EXPECT_EQ(host.calls, blockThenEnd);
 }
 

@@ -68,7 +68,7 @@ struct Driver {
     }
     // "Start", answered by the first reply: the download begins.
     void Begin(uint32_t total = 100) {
-        x.BitBtn4Click();
+        x.StartDownload();
         Feed(ShortReply(0x5A, 1, total));
     }
 };
@@ -89,8 +89,12 @@ TEST_P(Events, ExchangeGivesTheseEventsInOrder) {
     Driver d;
     EventLog log;
     d.x.SetEvents(&log);
+    // Any number listen: a second one sees the same sequence.
+    EventLog second;
+    d.x.Listeners().Add(second);
     GetParam().exchange(d);
     EXPECT_EQ(log.events, GetParam().events);
+    EXPECT_EQ(second.events, log.events);
 }
 
 const EventCase kEventCases[] = {
@@ -113,15 +117,15 @@ const EventCase kEventCases[] = {
      [](Driver& d) {
          d.Begin();
          d.Feed(DataReply(0x5A, 0, 100, "A"));
-         d.x.BitBtn4Click();
+         d.x.StopDownload();
          d.Feed(DataReply(0x5A, 1, 100, "late"));
          d.Tick(100);
      },
      {"total 100", "began", "block 1 A", "ended Stop"}},
     {"StopBeforeTheFirstReply_NothingBegan",
      [](Driver& d) {
-         d.x.BitBtn4Click();
-         d.x.BitBtn4Click();
+         d.x.StartDownload();
+         d.x.StopDownload();
          d.Tick(100);
      },
      {}},
@@ -138,7 +142,7 @@ const EventCase kEventCases[] = {
      {"total 100", "began", "block 1 A", "ended Silence"}},
     {"FirstRequestUnansweredTwice_NoAnswerOnly",
      [](Driver& d) {
-         d.x.BitBtn4Click();
+         d.x.StartDownload();
          d.Tick(41);
          EXPECT_EQ(d.host.edit1, "...");
          d.Tick(1);
@@ -147,29 +151,29 @@ const EventCase kEventCases[] = {
      {"no answer"}},
     {"GetSumUnansweredTwice",
      [](Driver& d) {
-         d.x.BitBtn5Click();
+         d.x.AskTotal();
          d.Tick(42);
      },
      {"no answer"}},
     {"GetSum_TotalChanged",
      [](Driver& d) {
-         d.x.BitBtn5Click();
+         d.x.AskTotal();
          d.Feed(ShortReply(0x5A, 1, 42));
      },
      {"total 42"}},
     {"SameTotalAgain_NoSecondChange",
      [](Driver& d) {
-         d.x.BitBtn5Click();
+         d.x.AskTotal();
          d.Feed(ShortReply(0x5A, 1, 42));
-         d.x.BitBtn5Click();
+         d.x.AskTotal();
          d.Feed(ShortReply(0x5A, 1, 42));
-         d.x.BitBtn5Click();
+         d.x.AskTotal();
          d.Feed(ShortReply(0x5A, 1, 0xFFFFFFFF));
      },
      {"total 42", "total -1"}},
     {"ClearLogConfirmed",
      [](Driver& d) {
-         d.x.BitBtn6Click();
+         d.x.EraseLog();
          d.Feed(ShortReply(0x5A, 1, 5));
          d.Feed(ShortReply(0x5A, 1, 5));
          d.Feed(ShortReply(0x5A, 1, 5));  // once Idle, a further reply is ignored
@@ -177,49 +181,47 @@ const EventCase kEventCases[] = {
      {"total 5", "erased"}},
     {"ClearLogUnconfirmed_Silence",
      [](Driver& d) {
-         d.x.BitBtn6Click();
+         d.x.EraseLog();
          d.Feed(ShortReply(0x5A, 1, 5));
          d.Tick(100);
      },
      {"total 5"}},
-    {"ClearLogAnsweredNo_DownloadGoesOn",
-     [](Driver& d) {
-         d.Begin();
-         d.host.answerYes = false;
-         d.x.BitBtn6Click();
-         d.Feed(DataReply(0x5A, 0, 100, "A"));
-     },
-     {"total 100", "began", "block 1 A"}},
     {"GetSumTakesOverTheDownload",
      [](Driver& d) {
          d.Begin();
-         d.x.BitBtn5Click();
+         d.x.AskTotal();
          d.Feed(ShortReply(0x5A, 1, 7));
      },
      {"total 100", "began", "ended OtherCommand", "total 7"}},
     {"ClearLogTakesOverTheDownload",
      [](Driver& d) {
          d.Begin();
-         d.x.BitBtn6Click();
+         d.x.EraseLog();
          d.Feed(ShortReply(0x5A, 1, 100));
          d.Feed(ShortReply(0x5A, 1, 100));
      },
      {"total 100", "began", "ended OtherCommand", "erased"}},
+    {"StartWhileADownloadRunsEndsItFirst",
+     [](Driver& d) {
+         d.Begin();
+         d.x.StartDownload();
+         d.Feed(ShortReply(0x5A, 1, 100));
+     },
+     {"total 100", "began", "ended OtherCommand", "began"}},
     {"TestTakesOverTheDownload",
      [](Driver& d) {
          d.Begin();
-         d.x.BitBtn7Click();
+         d.x.Test();
          d.Feed(TestReply(3, 0x01020304));
          d.Feed(TestReply(0xFFFFFFFF, 0));
      },
      {"total 100", "began", "ended OtherCommand", "test 3 16909060", "test -1 0"}},
     {"CaptureFileError_BlockThenEnded",
      [](Driver& d) {
-         d.host.saveToFile = true;
-         d.host.captureFileName = d.dir / "gone/c.TXT";
+         d.x.Records().CaptureTo(d.dir / "gone/c.TXT");
          d.Begin();
          EXPECT_THROW(d.Feed(DataReply(0x5A, 0, 100, "A")), platform::EInOutError);
-         d.x.BitBtn4Click();  // "Stop" after the error box: the download has already ended
+         d.x.StopDownload();  // "Stop" after the error box: the download has already ended
          d.Tick(100);
      },
      {"total 100", "began", "block 1 A", "ended FileError"}},
@@ -234,6 +236,53 @@ TEST(EventsOff, NoObserverAndANullOneChangeNothing) {
     d.Begin();
     d.Feed(ShortReply(0x5A, 1, 100));
     EXPECT_EQ(d.host.caption, "Start");
+}
+
+}  // namespace
+
+namespace {
+
+// Adds or removes listeners while it is told.
+class Meddler : public IExchangeEvents {
+public:
+    std::function<void()> onBlock;
+    void BlockCame(std::string_view, size_t) override {
+        if (onBlock) {
+            onBlock();
+        }
+    }
+};
+
+TEST(Listeners, OneRemovedWhileToldHearsNoMoreAndOneAddedHearsFromTheNextEvent) {
+    Driver d;
+    EventLog first, late;
+    Meddler meddler;
+    d.x.Listeners().Add(meddler);
+    d.x.Listeners().Add(first);
+    meddler.onBlock = [&] {
+        d.x.Listeners().Remove(first);
+        d.x.Listeners().Add(late);
+        meddler.onBlock = nullptr;
+    };
+    d.Begin();
+    d.Feed(DataReply(0x5A, 0, 100, "A"));
+    d.Feed(ShortReply(0x5A, 1, 100));
+    EXPECT_EQ(first.events, (std::vector<std::string>{"total 100", "began"}));
+    EXPECT_EQ(late.events, (std::vector<std::string>{"ended EndLine"}));
+    d.x.Listeners().Add(late);
+    EXPECT_EQ(d.x.Listeners().Count(), 2u) << "a listener is on the list once";
+}
+
+TEST(Listeners, SetEventsReplacesOnlyItsOwnSlot) {
+    Driver d;
+    EventLog kept, replaced, set;
+    d.x.Listeners().Add(kept);
+    d.x.SetEvents(&replaced);
+    d.x.SetEvents(&set);
+    d.Begin();
+    EXPECT_EQ(kept.events, (std::vector<std::string>{"total 100", "began"}));
+    EXPECT_EQ(set.events, kept.events);
+    EXPECT_TRUE(replaced.events.empty());
 }
 
 }  // namespace

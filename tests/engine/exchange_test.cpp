@@ -1,8 +1,9 @@
-// The exchange state machine, driven tick by tick against a fake window and port.
+// The exchange state machine, driven tick by tick against a fake port and transcript.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "COM/exchange.h"
 #include "support/fake_host.h"
@@ -41,7 +42,7 @@ protected:
 };
 
 TEST_F(Exchange, NoReplyAtAllResendsAtTick12AndGivesErrorAtTick42) {
-    x.BitBtn4Click();
+    x.StartDownload();
     ASSERT_EQ(host.writes.size(), 1u);
     EXPECT_EQ(ToHex(host.writes[0]), "40 40 00 0D 90 00 00 00 00 D9 B2 0D 0A");
     EXPECT_EQ(host.caption, "Stop");
@@ -64,8 +65,10 @@ TEST_F(Exchange, NoReplyAtAllResendsAtTick12AndGivesErrorAtTick42) {
 }
 
 TEST_F(Exchange, GetSumErrorAlsoPutsStartBackDuringADownload) {
-    host.caption = "Stop";
-    x.BitBtn5Click();
+    x.StartDownload();
+    Feed(ShortReply(1, 50, 10));
+    ASSERT_EQ(host.caption, "Stop");
+    x.AskTotal();
     Tick(42);
     EXPECT_EQ(host.edit1, "Error!");
     EXPECT_EQ(host.caption, "Start");
@@ -80,7 +83,7 @@ struct TotalCase {
 class GetSumTotals : public Exchange, public testing::WithParamInterface<TotalCase> {};
 
 TEST_P(GetSumTotals, ShownInDecimalAsSigned32Bit) {
-    x.BitBtn5Click();
+    x.AskTotal();
     Feed(ShortReply(0x5A, 3, GetParam().total));
     EXPECT_EQ(host.edit1, GetParam().shown);
     EXPECT_EQ(x.LinkState, Idle);
@@ -99,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Totals, GetSumTotals,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Exchange, GetSumAnsweredAfterTheResendStillCounts) {
-    x.BitBtn5Click();
+    x.AskTotal();
     Tick(12);
     Feed(ShortReply(1, 0, 42));
     EXPECT_EQ(host.edit1, "42");
@@ -112,7 +115,7 @@ TEST_F(Exchange, ReplyFillingAll2052BytesOfTheReceiveBufferIsTaken) {
     ASSERT_EQ(reply.size(), 2048u);
     Bytes chunk(4 + reply.size(), 0x11);
     std::copy(reply.begin(), reply.end(), chunk.begin() + 4);
-    x.BitBtn5Click();
+    x.AskTotal();
     Feed(chunk);
     EXPECT_EQ(host.edit1, "4321");
     EXPECT_EQ(x.LinkState, Idle);
@@ -120,7 +123,7 @@ TEST_F(Exchange, ReplyFillingAll2052BytesOfTheReceiveBufferIsTaken) {
 }
 
 TEST_F(Exchange, LogReplyOfLength14IsIgnoredAndTheTimerRunsOn) {
-    x.BitBtn5Click();
+    x.AskTotal();
     Tick(5);
     const Snapshot before = Snap();
     Feed(ReplyFrame(Hex("90 01 02 00 00 00")));  // L = 14
@@ -130,7 +133,7 @@ TEST_F(Exchange, LogReplyOfLength14IsIgnoredAndTheTimerRunsOn) {
 }
 
 TEST_F(Exchange, RepliesTheFirstRequestRefuses) {
-    x.BitBtn5Click();
+    x.AskTotal();
     const Snapshot before = Snap();
     const Bytes reply = ShortReply(1, 2, 5);
     for (const Bytes& chunk : {TestReply(1, 2), ReplyFrame(Hex("91 01 02 00 00 00 05")),
@@ -143,10 +146,7 @@ TEST_F(Exchange, RepliesTheFirstRequestRefuses) {
 
 TEST_F(Exchange, ClearLogAnsweredYesErasesAfterTheFirstReply) {
     x.BlockSeq = 7;
-    host.answerYes = true;
-    x.BitBtn6Click();
-    EXPECT_EQ(host.askedTitle, "Notice");
-    EXPECT_EQ(host.askedText, "Readlly Clear Track Log?");
+    x.EraseLog();
     ASSERT_EQ(host.writes.size(), 1u);
     EXPECT_EQ(host.writes[0], RequestFrame(0, 7));
     EXPECT_EQ(host.edit1, "...");
@@ -169,29 +169,9 @@ TEST_F(Exchange, ClearLogAnsweredYesErasesAfterTheFirstReply) {
     EXPECT_EQ(host.edit1, "1500");
 }
 
-TEST_F(Exchange, ClearLogAnsweredNoChangesNothing) {
-    x.BlockSeq = 3;
-    host.answerYes = false;
-    const Snapshot before = Snap();
-    x.BitBtn6Click();
-    EXPECT_EQ(Snap(), before);
-}
-
-TEST_F(Exchange, TicksAndChunksGoOnWhileTheConfirmationIsOpen) {
-    x.BitBtn5Click();
-    host.answerYes = false;
-    host.whileAsking = [&] {
-        Feed(ShortReply(2, 0, 77));
-        Tick(3);
-    };
-    x.BitBtn6Click();
-    EXPECT_EQ(host.edit1, "77");
-    EXPECT_EQ(x.LinkState, Idle);
-}
-
 TEST_F(Exchange, StopWhileRequestSentSendsNothingAndALateReplyIsIgnored) {
-    x.BitBtn4Click();
-    x.BitBtn4Click();
+    x.StartDownload();
+    x.StopDownload();
     EXPECT_EQ(host.caption, "Start");
     EXPECT_EQ(x.LinkState, Idle);
     EXPECT_EQ(x.ReplyTimer, 0);
@@ -203,10 +183,9 @@ TEST_F(Exchange, StopWhileRequestSentSendsNothingAndALateReplyIsIgnored) {
 }
 
 TEST_F(Exchange, StartPressedInAnyStateBeginsAnew) {
-    x.BitBtn7Click();
+    x.Test();
     EXPECT_EQ(x.LinkState, TestSent);
-    host.caption = "Start";
-    x.BitBtn4Click();
+    x.StartDownload();
     EXPECT_EQ(x.LinkState, RequestSent);
     EXPECT_EQ(x.ReplyTimer, 12);
     EXPECT_EQ(x.PendingOp, 0);
@@ -214,10 +193,10 @@ TEST_F(Exchange, StartPressedInAnyStateBeginsAnew) {
 }
 
 TEST_F(Exchange, GetSumDuringADownloadTakesTheNextLogReplyAsItsFirst) {
-    x.BitBtn4Click();
+    x.StartDownload();
     Feed(ShortReply(1, 50, 10));
     ASSERT_EQ(x.LinkState, Downloading);
-    x.BitBtn5Click();
+    x.AskTotal();
     EXPECT_EQ(x.LinkState, RequestSent);
     EXPECT_EQ(host.writes.back(), RequestFrame(1, 1)) << "the counter where the download left it";
     Feed(DataReply(1, 2, 99, "late block"));
@@ -225,13 +204,13 @@ TEST_F(Exchange, GetSumDuringADownloadTakesTheNextLogReplyAsItsFirst) {
     EXPECT_EQ(x.LinkState, Idle);
     EXPECT_EQ(host.memo.size(), 1u) << "the start line only: no records, no end line";
     EXPECT_EQ(host.caption, "Stop");
-    x.BitBtn4Click();
+    x.StopDownload();
     EXPECT_EQ(host.caption, "Start");
     EXPECT_EQ(host.writes.size(), 3u) << "that press only restores Start";
 }
 
 TEST_F(Exchange, TestRepliesBeforeTheTimeOutEachAddALine) {
-    x.BitBtn7Click();
+    x.Test();
     ASSERT_EQ(host.writes.size(), 1u);
     EXPECT_EQ(ToHex(host.writes[0]), "40 40 00 09 17 B6 B6 0D 0A");
     Feed(TestReply(1000, 7));
@@ -247,7 +226,7 @@ TEST_F(Exchange, TestRepliesBeforeTheTimeOutEachAddALine) {
 }
 
 TEST_F(Exchange, TestReplyOfAnyOtherLengthIsIgnored) {
-    x.BitBtn7Click();
+    x.Test();
     for (const char* payload : {"17", "17 01 02 03 04 05 06 07", "17 01 02 03 04 05 06 07 08 09"}) {
         Feed(ReplyFrame(Hex(payload)));
     }
@@ -265,18 +244,17 @@ TEST_F(Exchange, QuietTimeOutsInDownloadClearLogAndTest) {
     const Case cases[] = {
         {"download",
          [&] {
-             host.caption = "Start";
-             x.BitBtn4Click();
+             x.StartDownload();
              Feed(ShortReply(1, 9, 1));
          },
          30},
         {"clear",
          [&] {
-             x.BitBtn6Click();
+             x.EraseLog();
              Feed(ShortReply(1, 9, 1));
          },
          30},
-        {"test", [&] { x.BitBtn7Click(); }, 12},
+        {"test", [&] { x.Test(); }, 12},
     };
     for (const Case& c : cases) {
         c.begin();
@@ -302,7 +280,7 @@ TEST_F(Exchange, ValidLogReplyWhileIdleChangesNothing) {
 TEST_F(Exchange, BlockSeqWrapsFrom255To0) {
     x.BlockSeq = 255;
     x.ReplyTag = 4;
-    x.BitBtn4Click();
+    x.StartDownload();
     EXPECT_EQ(host.writes.back(), RequestFrame(4, 255));
     Feed(ShortReply(4, 0, 1));
     EXPECT_EQ(x.BlockSeq, 0);
@@ -310,12 +288,12 @@ TEST_F(Exchange, BlockSeqWrapsFrom255To0) {
 }
 
 TEST_F(Exchange, VariablesCarryOverFromOneExchangeToTheNext) {
-    x.BitBtn5Click();
+    x.AskTotal();
     Feed(ShortReply(0x21, 0, 5));
-    x.BitBtn6Click();
+    x.EraseLog();
     Feed(ShortReply(0x22, 0, 5));  // clear request goes out with counter 1
     Feed(ShortReply(0x23, 0, 0));
-    x.BitBtn5Click();
+    x.AskTotal();
     EXPECT_EQ(host.writes.back(), RequestFrame(0x22, 1));
 }
 

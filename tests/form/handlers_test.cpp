@@ -71,6 +71,48 @@ TEST_F(FormCore, ClearLogAsksFirstAndNoChangesNothing) {
     EXPECT_EQ(core.Exchange().LinkState, com::Idle);
 }
 
+// Another part of the program may command the session itself: the window shows what follows.
+TEST_F(FormCore, TheWindowShowsTheSessionsStateWhoeverCommandedIt) {
+    core.Session().StartDownload();
+    EXPECT_EQ(state.Text(form::BitBtn4), "Stop");
+    EXPECT_EQ(state.Text(form::Edit1), "...");
+    Receive(ShortReply(0x5A, 0, 10));
+    EXPECT_EQ(state.Text(form::Edit1), "10");
+    core.Session().StopDownload();
+    EXPECT_EQ(state.Text(form::BitBtn4), "Start");
+    core.Session().AskTotal();
+    for (int tick = 0; tick < 42; ++tick) {
+        core.Tick();
+    }
+    EXPECT_EQ(state.Text(form::Edit1), "Error!");
+    EXPECT_EQ(state.Text(form::BitBtn1), "Open") << "the port's arrangement stays";
+    EXPECT_FALSE(state.Enabled(form::BitBtn4));
+}
+
+TEST_F(FormCore, TicksAndChunksGoOnWhileTheConfirmationIsOpen) {
+    core.Click(TButton::BitBtn5);
+    dialogs.yesNoAnswers.push_back(false);
+    dialogs.whileShowing = [&] {
+        Receive(ShortReply(2, 0, 77));
+        for (int i = 0; i < 3; ++i) {
+            core.Tick();
+        }
+    };
+    core.Click(TButton::BitBtn6);
+    EXPECT_EQ(state.Text(form::Edit1), "77");
+    EXPECT_EQ(core.Exchange().LinkState, com::Idle);
+}
+
+TEST_F(FormCore, ClearLogAnsweredYesErasesAfterTheFirstReply) {
+    dialogs.yesNoAnswers.push_back(true);
+    core.Click(TButton::BitBtn6);
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0].title, "Notice");
+    EXPECT_EQ(dialogs.questions[0].text, "Readlly Clear Track Log?");
+    EXPECT_EQ(core.Exchange().LinkState, com::RequestSent);
+    EXPECT_EQ(core.Exchange().PendingOp, com::OpClearLog);
+}
+
 // The shells lay out a reply's lines after its request: every line a reply brings is added
 // while it is answered, and only then, also when a chunk comes inside a box of another handler.
 TEST_F(FormCore, TheLinesOfAReplyAreAddedWhileItIsAnswered) {

@@ -1,12 +1,12 @@
 #pragma once
-// A stand-in for the window and the port: records what the engine does to them.
+// A stand-in for the port, the transcript and the clock: records what the engine does to them.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "COM/link_host.h"
+#include "form/session_view.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -36,36 +36,24 @@ inline std::string ToHex(const Bytes& bytes) {
     return text;
 }
 
+// Shows the engine's state as the window would, through the window's own presenter texts.
 class FakeHost : public com::ILinkHost {
 public:
     void CommWrite(const uint8_t* data, uint16_t count) override {
         calls.push_back("CommWrite");
         writes.emplace_back(data, data + count);
     }
-    void SetEdit1Text(const std::string& text) override {
-        calls.push_back("SetEdit1Text");
-        edit1 = text;
+    void TotalReadingChanged(com::TTotalReading reading, int32_t total) override {
+        calls.push_back("TotalReadingChanged");
+        edit1 = form::TotalText(reading, total);
     }
-    std::string BitBtn4Caption() const override { return caption; }
-    void SetBitBtn4Caption(const std::string& text) override {
-        calls.push_back("SetBitBtn4Caption");
-        caption = text;
+    void StartStopChanged(com::TStartStop offers) override {
+        calls.push_back("StartStopChanged");
+        caption = form::StartStopCaption(offers);
     }
-    void Memo1Add(std::string_view line) override {
-        calls.push_back("Memo1Add");
+    void AddLine(std::string_view line) override {
+        calls.push_back("AddLine");
         memo.emplace_back(line);
-    }
-    bool CheckBox1Checked() const override { return saveToFile; }
-    bool CheckBox2Checked() const override { return display; }
-    std::string CurrentCaptureFileName() const override { return captureFileName; }
-    bool AskYesNo(const std::string& title, const std::string& text) override {
-        calls.push_back("AskYesNo");
-        askedTitle = title;
-        askedText = text;
-        if (whileAsking) {
-            whileAsking();
-        }
-        return answerYes;
     }
     std::string CurrentDateText() override {
         calls.push_back("CurrentDateText");
@@ -76,18 +64,12 @@ public:
         return time;
     }
 
-    // Every call that does something, by name, in order (reads of controls left out).
+    // Every call, by name, in order.
     std::vector<std::string> calls;
     std::vector<Bytes> writes;
     std::string edit1;
     std::string caption = "Start";
     std::vector<std::string> memo;
-    bool saveToFile = false;
-    bool display = true;
-    std::string captureFileName;
-    bool answerYes = true;
-    std::function<void()> whileAsking;
-    std::string askedTitle, askedText;
     std::string date = "12/16/26";
     std::string time = "04:43:09";
 };

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/cli/port_names.h"
 #include "app/cli/ports.h"
 #include "app/cli/posix/serial_devices.h"
 #include "app/cli/posix/uart_probe.h"
+#include "platform/port_names.h"
 #include "platform/tcomm.h"
 
 namespace cli {
@@ -54,8 +54,8 @@ std::optional<std::string> PortName(const std::string& argument) {
         const fs::path absolute = fs::absolute(argument, ec);
         return ec ? std::nullopt : std::optional<std::string>(absolute.string());
     }
-    if (const auto number = ComNumber(argument, kListedPorts)) {
-        return "COM" + std::to_string(*number);
+    if (const auto number = platform::ComNumber(argument)) {
+        return platform::ComName(*number);
     }
     return std::nullopt;
 }
@@ -73,8 +73,8 @@ void ListPorts(std::ostream& out) {
 }
 
 void ListPortsWith(std::ostream& out, const TUartProbe& probe) {
-    for (int n = 1; n <= kListedPorts; ++n) {
-        const std::string name = "COM" + std::to_string(n);
+    for (int n = 1; n <= platform::kListedPorts; ++n) {
+        const std::string name = platform::ComName(n);
         const std::string device = platform::DevicePathForPort(name);
         std::string padded = name;
         padded.resize(7, ' ');
@@ -94,12 +94,12 @@ bool CanLinkPorts() {
 }
 
 std::string LinkPort(const std::string& argument, const std::string& device) {
-    const auto number = ComNumber(argument, kListedPorts);
+    const auto number = platform::ComNumber(argument);
     if (!number) {
         throw std::invalid_argument("ports link: not a port name: " + argument + " (COM1 to COM" +
-                                    std::to_string(kListedPorts) + ")");
+                                    std::to_string(platform::kListedPorts) + ")");
     }
-    const std::string name = "COM" + std::to_string(*number);
+    const std::string name = platform::ComName(*number);
     const std::string link = platform::PortLinkPath(name);
     if (link.empty()) {
         throw std::runtime_error("ports link: no folder for the link: set HOME or XDG_CONFIG_HOME");

@@ -1,4 +1,6 @@
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "app/cli/terminal.h"
@@ -20,6 +22,18 @@ int TerminalColumns() {
         return 0;
     }
     return size.ws_col;
+}
+
+void DropPendingInput() {
+    if (::isatty(STDIN_FILENO) == 1) {
+        ::tcflush(STDIN_FILENO, TCIFLUSH);
+    }
+}
+
+bool InputHungUp() {
+    // A hung-up terminal reads as its end, and polls as hung up; Ctrl+D only as the end.
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 const char* ClearToEndOfLine() {

@@ -49,14 +49,22 @@ std::string FileBehind(const std::string& path) {
     return path;  // links are rare on Windows, and MoveFileEx replaces a link's target
 }
 
-bool CreateNewFile(const std::string& path) {
+TCreated CreateNewFile(const std::string& path, const std::string& /*like*/) {
+    // The folder's permissions pass on to the new file, as to the one it replaces.
     const HANDLE file = ::CreateFileW(WideFromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        return false;
+        const DWORD error = ::GetLastError();
+        return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? TCreated::NameTaken
+                                                                           : TCreated::Failed;
     }
     ::CloseHandle(file);
-    return true;
+    return TCreated::Created;
+}
+
+bool MayReplace(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(path).c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
 }
 
 std::optional<std::string> FlushFileToDisk(const std::string& path) {

@@ -7,19 +7,16 @@
 #include <stdexcept>
 #include <vector>
 
-#include "app/cli/port_names.h"
 #include "app/cli/ports.h"
+#include "platform/port_names.h"
 
 namespace cli {
 
 namespace {
 
-// The highest COMn Windows names.
-constexpr int kHighestPort = 255;
-
 // n of "COMn", 0 for any other name.
 int PortNumber(const std::string& name) {
-    return ComNumber(name, kHighestPort).value_or(0);
+    return platform::ComNumber(name, platform::kHighestWindowsPort).value_or(0);
 }
 
 // Every COMn the system reports, with the device behind it.
@@ -41,8 +38,8 @@ std::map<int, std::string> ReportedPorts() {
         }
     }
     // Wine leaves some mapped ports out of the list, yet answers for each by name.
-    for (int number = 1; number <= kHighestPort; ++number) {
-        const std::string name = "COM" + std::to_string(number);
+    for (int number = 1; number <= platform::kHighestWindowsPort; ++number) {
+        const std::string name = platform::ComName(number);
         char target[1024] = {};
         if (ports.count(number) == 0 && ::QueryDosDeviceA(name.c_str(), target, sizeof target)) {
             ports[number] = target;
@@ -62,7 +59,7 @@ std::optional<std::string> PortName(const std::string& argument) {
     if (number == 0) {
         return std::nullopt;
     }
-    return "COM" + std::to_string(number);
+    return platform::ComName(number);
 }
 
 std::string DescribePort(const std::string& name) {
@@ -71,8 +68,8 @@ std::string DescribePort(const std::string& name) {
 
 void ListPorts(std::ostream& out) {
     std::map<int, std::string> reported = ReportedPorts();
-    for (int n = 1; n <= kListedPorts; ++n) {
-        std::string padded = "COM" + std::to_string(n);
+    for (int n = 1; n <= platform::kListedPorts; ++n) {
+        std::string padded = platform::ComName(n);
         padded.resize(7, ' ');
         const auto it = reported.find(n);
         out << padded << (it == reported.end() ? "absent        " : "present       ")

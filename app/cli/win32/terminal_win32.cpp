@@ -44,6 +44,16 @@ int TerminalColumns() {
     return info.srWindow.Right - info.srWindow.Left + 1;
 }
 
+void DropPendingInput() {
+    if (IsTerminal(TStream::Input)) {
+        ::FlushConsoleInputBuffer(Handle(TStream::Input));
+    }
+}
+
+bool InputHungUp() {
+    return false;  // a closed console ends the process through its own event
+}
+
 const char* ClearToEndOfLine() {
     // Older consoles show escape sequences as text; the line then pads with spaces.
     return virtualTerminal ? "\x1b[K" : "";
