@@ -387,7 +387,10 @@ void TTrackWindow::PaintView(HDC dc, HRGN asked) {
         SelectObject(frame, GetStockObject(WHITE_PEN));
         DeleteObject(pen);
         const std::wstring label = WideFromUtf8(bar->label);
-        TextOutW(frame, x + bar->pixels + 6, y - 12, label.c_str(), static_cast<int>(label.size()));
+        SIZE size{};
+        GetTextExtentPoint32W(frame, label.c_str(), static_cast<int>(label.size()), &size);
+        TextOutW(frame, x + bar->pixels + 6, y - size.cy / 2 - 1, label.c_str(),
+                 static_cast<int>(label.size()));
     }
     BitBlt(dc, 0, 0, width, height, frame, 0, 0, SRCCOPY);
     SelectObject(frame, oldFont);
