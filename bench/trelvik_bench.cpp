@@ -698,7 +698,8 @@ std::string TrackBlock(int first) {
         const double east = i * 3e-4 + 0.03 * std::cos(i / 7000.0);
         std::snprintf(lat, sizeof lat, "47%07.4f", north);
         std::snprintf(lon, sizeof lon, "008%07.4f", east);
-        sentence(std::string("GPGGA,") + time + "," + lat + ",N," + lon + ",E,1,08,1.0,412.0,M,48.0,M,,");
+        sentence(std::string("GPGGA,") + time + "," + lat + ",N," + lon +
+                 ",E,1,08,1.0,412.0,M,48.0,M,,");
         sentence(std::string("GPRMC,") + time + ",A," + lat + ",N," + lon + ",E,3.5,45.0," +
                  (i < 86400 ? "040127" : "050127") + ",,");
     }
@@ -786,7 +787,8 @@ void TrackWindowCost() {
             longestRedraw = std::max(longestRedraw, t.nsecsElapsed() / 1e6);
         }
     }
-    const double perBlockMs = (ProcessCpuSeconds() - before) * 1000 / static_cast<double>(blocks.size());
+    const double perBlockMs =
+        (ProcessCpuSeconds() - before) * 1000 / static_cast<double>(blocks.size());
     track.DownloadEnded(com::TDownloadEnd::EndLine);
     QApplication::processEvents();
     // The figures, written anew every kFiguresInterval while the track grows.
@@ -807,8 +809,8 @@ void TrackWindowCost() {
     const double blocksPerFigures = TTrackWindow::kFiguresInterval / 520.0;
     Report("Track window open: CPU per block at the line's pace, figures included",
            perBlockMs + figuresMs / blocksPerFigures, 3, " ms", AtMost(0.1, " ms"));
-    Report("Track window: longest redraw while the track grows to 200,000 points", longestRedraw,
-           1, " ms", AtMost(16, " ms"));
+    Report("Track window: longest redraw while the track grows to 200,000 points", longestRedraw, 1,
+           " ms", AtMost(16, " ms"));
 
     // A million points, laid out and drawn from scratch.
     track::TTrackDrawing drawing;

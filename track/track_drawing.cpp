@@ -37,7 +37,8 @@ void TTrackDrawing::BeginSegment() {
 }
 
 void TTrackDrawing::AddPoint(const TTrackPoint& point) {
-    AddDegrees(static_cast<double>(point.latitude) / 1e9, static_cast<double>(point.longitude) / 1e9);
+    AddDegrees(static_cast<double>(point.latitude) / 1e9,
+               static_cast<double>(point.longitude) / 1e9);
 }
 
 void TTrackDrawing::EndSegment() {
@@ -114,8 +115,8 @@ void TTrackDrawing::LayOutAll(int width, int height, int margin) {
         return;
     }
     frame_ = FrameFor(!finished_);
-    cosine_ = std::max(std::cos((frame_.south + frame_.north) / 2 * 3.14159265358979323846 / 180),
-                       0.01);
+    cosine_ =
+        std::max(std::cos((frame_.south + frame_.north) / 2 * 3.14159265358979323846 / 180), 0.01);
     const double across = (frame_.east - frame_.west) * cosine_;
     const double down = frame_.north - frame_.south;
     const double roomAcross = std::max(1, width - 2 * margin);

@@ -77,7 +77,9 @@ public:
     std::optional<TPixel> EndMark() const;
     // Ground metres one pixel shows; 0 before a layout with points.
     double MetresPerPixel() const;
-    std::optional<TScaleBar> ScaleBar(int maxPixels) const { return ScaleBarFor(MetresPerPixel(), maxPixels); }
+    std::optional<TScaleBar> ScaleBar(int maxPixels) const {
+        return ScaleBarFor(MetresPerPixel(), maxPixels);
+    }
 
 private:
     struct TDegrees {

@@ -83,7 +83,7 @@ std::vector<std::string> FigureLines(const TTrackFigures& f) {
     lines.push_back("Distance: " + DistanceText(f.distance_m));
     lines.push_back("Moving time: " + DurationText(f.moving_time_s));
     lines.push_back("Top speed: " + (f.points > 0 ? Printed("%.1f km/h", f.max_speed_mps * 3.6)
-                                         : std::string("none")));
+                                                  : std::string("none")));
     const auto elevation = [](const std::optional<double>& metres) {
         return metres ? Printed("%.1f m", *metres) : std::string("none");
     };

@@ -41,8 +41,8 @@ bool TTrackControls::DownloadRunning() const {
 void TTrackControls::DownloadBegan() {
     track_.Begin();
     // The capture the records go to, in the system's encoding; none when not saved.
-    source_ = QString::fromLocal8Bit(form_.Core().Session().State().capturePath.c_str())
-                  .toStdString();
+    source_ =
+        QString::fromLocal8Bit(form_.Core().Session().State().capturePath.c_str()).toStdString();
     downloaded_ = true;
     lastSaved_.reset();
     lastError_.reset();
@@ -90,8 +90,9 @@ std::string TTrackControls::StatusText() const {
     }
     if (!track_.HasPoints()) {
         if (track_.RecordText().empty()) {
-            return downloaded_ || !source_.empty() ? "Nothing to show: no records came."
-                                                   : "Nothing to show: no track downloaded or opened yet.";
+            return downloaded_ || !source_.empty()
+                       ? "Nothing to show: no records came."
+                       : "Nothing to show: no track downloaded or opened yet.";
         }
         return "Nothing to show: no valid fix in the records.";
     }
@@ -108,8 +109,8 @@ bool TTrackControls::SaveAs() {
     if (!track_.HasPoints()) {
         return false;
     }
-    const auto answer = dialogs_->AskSaveTrack(
-        track::DefaultTrackFileName(source_, track::TTrackFileType::Gpx));
+    const auto answer =
+        dialogs_->AskSaveTrack(track::DefaultTrackFileName(source_, track::TTrackFileType::Gpx));
     if (!answer) {
         return false;
     }
@@ -193,6 +194,7 @@ bool TTrackControls::Open() {
 
 void TTrackControls::ShowSaved() {
     if (lastSaved_ && !dialogs_->OpenWithDesktop(*lastSaved_)) {
-        dialogs_->ShowError("Open Saved File", "No program on this desktop opens " + *lastSaved_ + ".");
+        dialogs_->ShowError("Open Saved File",
+                            "No program on this desktop opens " + *lastSaved_ + ".");
     }
 }

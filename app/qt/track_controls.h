@@ -46,7 +46,6 @@ public:
     void DownloadEnded(com::TDownloadEnd why) override;
 
 private:
-
     void Changed(bool now);
     std::string SourceName() const;
 

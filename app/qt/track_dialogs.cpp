@@ -51,31 +51,32 @@ std::optional<TTrackSaveAnswer> TQtTrackDialogs::AskSaveTrack(const std::string&
     dialog.selectNameFilter(filters.front());
     dialog.selectFile(QString::fromStdString(fileName));
     // Picking another type renames the file to match, when it has a track type's extension.
-    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                     [&dialog, filters](const QString& filter) {
-                         const qsizetype index = filters.indexOf(filter);
-                         if (index < 0) {
-                             return;
-                         }
-                         const auto& info = track::kTrackFileTypes[static_cast<size_t>(index)];
-                         dialog.setDefaultSuffix(QString::fromLatin1(info.extension + 1));
-                         auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                         if (box == nullptr) {
-                             return;
-                         }
-                         const std::string name = box->text().toStdString();
-                         if (track::TypeOfName(name)) {
-                             const size_t dot = name.find_last_of('.');
-                             box->setText(QString::fromStdString(name.substr(0, dot) + info.extension));
-                         }
-                     });
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog, filters](const QString& filter) {
+            const qsizetype index = filters.indexOf(filter);
+            if (index < 0) {
+                return;
+            }
+            const auto& info = track::kTrackFileTypes[static_cast<size_t>(index)];
+            dialog.setDefaultSuffix(QString::fromLatin1(info.extension + 1));
+            auto* box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (box == nullptr) {
+                return;
+            }
+            const std::string name = box->text().toStdString();
+            if (track::TypeOfName(name)) {
+                const size_t dot = name.find_last_of('.');
+                box->setText(QString::fromStdString(name.substr(0, dot) + info.extension));
+            }
+        });
     dialog.setDefaultSuffix(QStringLiteral("gpx"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
     const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
-    return TTrackSaveAnswer{dialog.selectedFiles().first().toStdString(),
-                            track::kTrackFileTypes[static_cast<size_t>(std::max<qsizetype>(index, 0))].type};
+    return TTrackSaveAnswer{
+        dialog.selectedFiles().first().toStdString(),
+        track::kTrackFileTypes[static_cast<size_t>(std::max<qsizetype>(index, 0))].type};
 }
 
 void TQtTrackDialogs::ShowError(const std::string& title, const std::string& text) {

@@ -1,7 +1,7 @@
 #include "app/qt/track_view.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QRegion>
 #include <vector>
 

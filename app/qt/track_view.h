@@ -28,6 +28,6 @@ private:
     track::TTrackDrawing& drawing_;
     QImage lines_;
     uint64_t generation_ = 0;
-    size_t nextLine_ = 0, nextPoint_ = 0;  // the first point not yet drawn
+    size_t nextLine_ = 0, nextPoint_ = 0;    // the first point not yet drawn
     std::optional<track::TPixel> endShown_;  // where the end mark was painted
 };

@@ -4,9 +4,9 @@
 // the buttons "Open...", "Save As..." and, after a save, one to hand the file to the desktop's
 // program. Non-modal and resizable; it keeps nothing.
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>

@@ -544,7 +544,8 @@ void TMemo::ShowContextMenu(LPARAM lParam) {
         case 0:
             break;
         default:
-            if (command >= kFirstExtraCommand && command < kFirstExtraCommand + extraCommands_.size()) {
+            if (command >= kFirstExtraCommand &&
+                command < kFirstExtraCommand + extraCommands_.size()) {
                 extraCommands_[command - kFirstExtraCommand].run();
             }
             break;

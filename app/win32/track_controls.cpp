@@ -78,8 +78,9 @@ static std::string SourceNameOf(const std::string& source_) {
 std::string TTrackControls::StatusText() const {
     if (!track_.HasPoints()) {
         if (track_.RecordText().empty()) {
-            return downloaded_ || !source_.empty() ? "Nothing to show: no records came."
-                                                   : "Nothing to show: no track downloaded or opened yet.";
+            return downloaded_ || !source_.empty()
+                       ? "Nothing to show: no records came."
+                       : "Nothing to show: no track downloaded or opened yet.";
         }
         return "Nothing to show: no valid fix in the records.";
     }
@@ -96,8 +97,8 @@ bool TTrackControls::SaveAs() {
     if (!track_.HasPoints()) {
         return false;
     }
-    const auto answer = dialogs_->AskSaveTrack(Owner(), 
-        track::DefaultTrackFileName(source_, track::TTrackFileType::Gpx));
+    const auto answer = dialogs_->AskSaveTrack(
+        Owner(), track::DefaultTrackFileName(source_, track::TTrackFileType::Gpx));
     if (!answer) {
         return false;
     }
@@ -143,7 +144,8 @@ bool TTrackControls::SaveAs() {
         }
     }
     if (error) {
-        dialogs_->ShowError(Owner(), "Save Track As", error->empty() ? "The track was not saved." : *error);
+        dialogs_->ShowError(Owner(), "Save Track As",
+                            error->empty() ? "The track was not saved." : *error);
         Changed(true);
         return false;
     }
@@ -178,6 +180,7 @@ bool TTrackControls::Open() {
 
 void TTrackControls::ShowSaved() {
     if (lastSaved_ && !dialogs_->OpenWithDesktop(Owner(), *lastSaved_)) {
-        dialogs_->ShowError(Owner(), "Open Saved File", "No program on this desktop opens " + *lastSaved_ + ".");
+        dialogs_->ShowError(Owner(), "Open Saved File",
+                            "No program on this desktop opens " + *lastSaved_ + ".");
     }
 }

@@ -41,7 +41,6 @@ public:
     void DownloadEnded(com::TDownloadEnd why) override;
 
 private:
-
     void Changed(bool now);
     HWND Owner() const;
 

@@ -67,9 +67,10 @@ std::optional<TTrackSaveAnswer> TWin32TrackDialogs::AskSaveTrack(HWND owner,
     if (!GetSaveFileNameW(&dialog)) {
         return std::nullopt;
     }
-    const size_t index = dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= track::kTrackFileTypes.size()
-                             ? dialog.nFilterIndex - 1
-                             : 0;
+    const size_t index =
+        dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= track::kTrackFileTypes.size()
+            ? dialog.nFilterIndex - 1
+            : 0;
     return TTrackSaveAnswer{Utf8FromWide(file.data()), track::kTrackFileTypes[index].type};
 }
 

@@ -19,7 +19,8 @@ public:
     virtual ~ITrackDialogs() = default;
     virtual std::optional<std::string> AskOpenFileName(HWND owner) = 0;
     // Where to save and as what, starting from `fileName` as GPX; nothing when cancelled.
-    virtual std::optional<TTrackSaveAnswer> AskSaveTrack(HWND owner, const std::string& fileName) = 0;
+    virtual std::optional<TTrackSaveAnswer> AskSaveTrack(HWND owner,
+                                                         const std::string& fileName) = 0;
     virtual void ShowError(HWND owner, const std::string& title, const std::string& text) = 0;
     // The program the system has for the file's type opens it.
     virtual bool OpenWithDesktop(HWND owner, const std::string& path) = 0;

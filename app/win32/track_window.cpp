@@ -33,7 +33,8 @@ HFONT MessageFont() {
 
 std::wstring TextOf(HWND window) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -55,7 +56,8 @@ TTrackWindow::TTrackWindow(TTrackControls& controls, HWND owner) : controls_(con
         window.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
         window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         window.lpszClassName = kWindowClass;
-        window.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE | LR_SHARED));
+        window.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 0,
+                                                     0, LR_DEFAULTSIZE | LR_SHARED));
         RegisterClassExW(&window);
         WNDCLASSEXW view{};
         view.cbSize = sizeof view;
@@ -68,12 +70,12 @@ TTrackWindow::TTrackWindow(TTrackControls& controls, HWND owner) : controls_(con
     }();
     (void)registered;
     font_ = MessageFont();
-    CreateWindowExW(0, kWindowClass, L"Track", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                    CW_USEDEFAULT, CW_USEDEFAULT, 540, 640, owner, nullptr, instance, this);
+    CreateWindowExW(0, kWindowClass, L"Track", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                    CW_USEDEFAULT, 540, 640, owner, nullptr, instance, this);
     const auto child = [&](const wchar_t* type, const wchar_t* text, DWORD style, int id) {
-        HWND control = CreateWindowExW(0, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10,
-                                       hwnd_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                       instance, nullptr);
+        HWND control =
+            CreateWindowExW(0, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, hwnd_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         return control;
     };
@@ -81,7 +83,8 @@ TTrackWindow::TTrackWindow(TTrackControls& controls, HWND owner) : controls_(con
                             hwnd_, nullptr, instance, this);
     status_ = child(L"EDIT", L"", ES_READONLY | ES_AUTOHSCROLL | WS_TABSTOP, 0);
     label_ = child(L"STATIC", L"Figures:", SS_LEFT, 0);
-    figures_ = child(L"EDIT", L"", ES_READONLY | ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0);
+    figures_ =
+        child(L"EDIT", L"", ES_READONLY | ES_MULTILINE | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 0);
     open_ = child(L"BUTTON", L"Open...", BS_PUSHBUTTON | WS_TABSTOP, kOpenId);
     save_ = child(L"BUTTON", L"Save As...", BS_PUSHBUTTON | WS_TABSTOP, kSaveId);
     showSaved_ = child(L"BUTTON", L"Open Saved File", BS_PUSHBUTTON | WS_TABSTOP, kShowSavedId);
@@ -102,7 +105,8 @@ TTrackWindow::~TTrackWindow() {
 
 LRESULT CALLBACK TTrackWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* self = static_cast<TTrackWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        auto* self =
+            static_cast<TTrackWindow*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
         self->hwnd_ = hwnd;
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
     }
@@ -148,8 +152,9 @@ LRESULT TTrackWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK TTrackWindow::ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+        SetWindowLongPtrW(
+            hwnd, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
     }
     auto* self = reinterpret_cast<TTrackWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     switch (message) {
@@ -279,7 +284,8 @@ RECT TTrackWindow::DrawAdded(int width, int height) {
         }
         if (lines_ == nullptr || width != linesWidth_ || height != linesHeight_) {
             HDC screen = GetDC(view_);
-            HBITMAP bitmap = CreateCompatibleBitmap(screen, std::max(width, 1), std::max(height, 1));
+            HBITMAP bitmap =
+                CreateCompatibleBitmap(screen, std::max(width, 1), std::max(height, 1));
             ReleaseDC(view_, screen);
             HGDIOBJ old = SelectObject(linesDc_, bitmap);
             if (lines_) {
@@ -339,9 +345,11 @@ void TTrackWindow::PaintView(HDC dc, HRGN asked) {
     // Points that came after this paint was asked for are drawn too: where they fall outside
     // it, and where the end mark moved meanwhile, another paint follows.
     RECT late = DrawAdded(width, height);
-    if (const auto end = drawing.EndMark(); end && endShown_ && (end->x != endAt_.x || end->y != endAt_.y)) {
+    if (const auto end = drawing.EndMark();
+        end && endShown_ && (end->x != endAt_.x || end->y != endAt_.y)) {
         for (const POINT p : {POINT{end->x, end->y}, endAt_}) {
-            const RECT box{p.x - kMarkReach, p.y - kMarkReach, p.x + kMarkReach + 1, p.y + kMarkReach + 1};
+            const RECT box{p.x - kMarkReach, p.y - kMarkReach, p.x + kMarkReach + 1,
+                           p.y + kMarkReach + 1};
             UnionRect(&late, &late, &box);
         }
     }

@@ -128,9 +128,10 @@ void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
         info.dwTypeData = text;
         info.cch = 127;
         GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info);
-        openMenuItems.push_back((info.fType & MFT_SEPARATOR) ? L"-"
-                                                             : std::wstring(text) +
-                                                                   ((info.fState & MFS_GRAYED) ? L"|off" : L""));
+        openMenuItems.push_back((info.fType & MFT_SEPARATOR)
+                                    ? L"-"
+                                    : std::wstring(text) +
+                                          ((info.fState & MFS_GRAYED) ? L"|off" : L""));
     }
     EndMenu();
 }
@@ -170,8 +171,11 @@ protected:
 };
 
 TEST_F(Win32Track, TheTranscriptsMenuEndsWithTheTrackItems) {
-    const std::vector<std::wstring> empty{L"&Copy\tCtrl+C|off", L"Copy all", L"-",
-                                          L"Select &All\tCtrl+A|off", L"-",
+    const std::vector<std::wstring> empty{L"&Copy\tCtrl+C|off",
+                                          L"Copy all",
+                                          L"-",
+                                          L"Select &All\tCtrl+A|off",
+                                          L"-",
                                           L"Show &Track\tCtrl+T",
                                           L"Save Track &As...\tCtrl+Shift+S|off"};
     EXPECT_EQ(MenuItems(), empty);
@@ -257,7 +261,8 @@ TEST_F(Win32Track, SaveAsWritesWhatTheTerminalProgramExportsAndNeverTheCapture) 
     fs::create_directory(dir.Path() / "cli");
     for (const Type& t : types) {
         const fs::path saved = dir.Path() / (std::string("walk") + t.extension);
-        trackDialogs->saveAnswers.push_back(TTrackSaveAnswer{(dir.Path() / "walk").string(), t.type});
+        trackDialogs->saveAnswers.push_back(
+            TTrackSaveAnswer{(dir.Path() / "walk").string(), t.type});
         KeyWith(view, 'S', {VK_CONTROL, VK_SHIFT});
         ASSERT_TRUE(fs::exists(saved)) << saved;
         const fs::path exported = dir.Path() / "cli" / (std::string("walk") + t.extension);
@@ -272,8 +277,8 @@ TEST_F(Win32Track, SaveAsWritesWhatTheTerminalProgramExportsAndNeverTheCapture) 
 
     // The capture itself is never the target, by any spelling.
     const std::string before = Slurp(capture);
-    for (const std::string& target :
-         {capture.string(), (dir.Path() / "WALK.txt").string(), (dir.Path() / "." / "walk.TXT").string()}) {
+    for (const std::string& target : {capture.string(), (dir.Path() / "WALK.txt").string(),
+                                      (dir.Path() / "." / "walk.TXT").string()}) {
         trackDialogs->saveAnswers.push_back(TTrackSaveAnswer{target, track::TTrackFileType::Gpx});
         EXPECT_FALSE(Track().SaveAs()) << target;
         EXPECT_EQ(Slurp(capture), before) << target;
@@ -284,7 +289,8 @@ TEST_F(Win32Track, SaveAsWritesWhatTheTerminalProgramExportsAndNeverTheCapture) 
     Track().ShowTrack();
     ASSERT_TRUE(IsWindowEnabled(Window()->ShowSavedButton()));
     Click(Window()->ShowSavedButton());
-    EXPECT_EQ(trackDialogs->handedOver, std::vector<std::string>{(dir.Path() / "walk.csv").string()});
+    EXPECT_EQ(trackDialogs->handedOver,
+              std::vector<std::string>{(dir.Path() / "walk.csv").string()});
 
     // Open of the capture shows the track the download showed.
     const std::string downloaded = Figures();

@@ -37,9 +37,7 @@ namespace fs = std::filesystem;
 
 class ScriptedTrackDialogs : public ITrackDialogs {
 public:
-    std::optional<std::string> AskOpenFileName() override {
-        return Next(openAnswers);
-    }
+    std::optional<std::string> AskOpenFileName() override { return Next(openAnswers); }
     std::optional<TTrackSaveAnswer> AskSaveTrack(const std::string& fileName) override {
         offered.push_back(fileName);
         return Next(saveAnswers);
@@ -145,8 +143,12 @@ protected:
 };
 
 TEST_F(TrackWindow, TheTranscriptsMenuEndsWithTheTrackItems) {
-    const std::vector<std::string> empty{"&Copy|Ctrl+C|off", "Copy all|", "-",
-                                         "Select &All|Ctrl+A|off", "-", "Show &Track|Ctrl+T",
+    const std::vector<std::string> empty{"&Copy|Ctrl+C|off",
+                                         "Copy all|",
+                                         "-",
+                                         "Select &All|Ctrl+A|off",
+                                         "-",
+                                         "Show &Track|Ctrl+T",
                                          "Save Track &As...|Ctrl+Shift+S|off"};
     TMemo& memo = *form->Memo1;
     EXPECT_EQ(MenuItems([&] {
@@ -196,7 +198,8 @@ TEST_F(TrackWindow, GrowsBlockByBlockWhetherOrNotShownOrSavedAndStartBeginsAnew)
     StartDownload();
     EXPECT_EQ(Window()->Status()->text(), "Nothing to show: no records came.");
     Block(1, Fixes(0, 10));
-    EXPECT_TRUE(WaitFor([&] { return Figures().startsWith("Points: 9\n"); })) << Figures().toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Figures().startsWith("Points: 9\n"); }))
+        << Figures().toStdString();
     EXPECT_EQ(Window()->Status()->text(), "Downloading: the track grows with every block.");
     EXPECT_FALSE(Window()->OpenButton()->isEnabled()) << "the download feeds the window";
     // The picture grows with the next block; the figures follow at their own, slower pace.
@@ -206,8 +209,10 @@ TEST_F(TrackWindow, GrowsBlockByBlockWhetherOrNotShownOrSavedAndStartBeginsAnew)
     EXPECT_TRUE(WaitFor([&] { return Window()->View()->grab().toImage() != before; }));
     EndDownload();
     EXPECT_TRUE(Figures().startsWith("Points: 20\nSegments: 1\n")) << Figures().toStdString();
-    EXPECT_TRUE(Figures().contains("First point: 2027-01-04 12:00:00 UTC")) << Figures().toStdString();
-    EXPECT_TRUE(Figures().contains("Last point: 2027-01-04 12:00:19 UTC")) << Figures().toStdString();
+    EXPECT_TRUE(Figures().contains("First point: 2027-01-04 12:00:00 UTC"))
+        << Figures().toStdString();
+    EXPECT_TRUE(Figures().contains("Last point: 2027-01-04 12:00:19 UTC"))
+        << Figures().toStdString();
     EXPECT_TRUE(Figures().contains("Duration: 19 s")) << Figures().toStdString();
     EXPECT_TRUE(Figures().contains("Lowest elevation: 400.0 m")) << Figures().toStdString();
     EXPECT_TRUE(Figures().contains("Highest elevation: 406.0 m")) << Figures().toStdString();
@@ -257,8 +262,7 @@ TEST_F(TrackWindow, SaveAsWritesWhatTheTerminalProgramExports) {
         const fs::path saved = dir.Path() / (std::string("walk") + t.extension);
         trackDialogs->saveAnswers.push_back(TTrackSaveAnswer{dir / "walk", t.type});
         QTest::keyClick(form->Memo1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        ASSERT_EQ(trackDialogs->offered.back(), dir / "walk.gpx")
-            << "the capture's name as GPX";
+        ASSERT_EQ(trackDialogs->offered.back(), dir / "walk.gpx") << "the capture's name as GPX";
         ASSERT_TRUE(fs::exists(saved)) << saved;
         EXPECT_EQ(form->Track().LastSaved(), saved.string());
 
@@ -293,7 +297,8 @@ TEST_F(TrackWindow, TheCaptureIsNeverTheTarget) {
     EndDownload();
     const std::string before = Slurp(capture);
     fs::create_symlink(capture, dir.Path() / "link.gpx");
-    for (const fs::path& target : {capture, dir.Path() / "link.gpx", dir.Path() / "." / "walk.TXT"}) {
+    for (const fs::path& target :
+         {capture, dir.Path() / "link.gpx", dir.Path() / "." / "walk.TXT"}) {
         trackDialogs->saveAnswers.push_back(
             TTrackSaveAnswer{target.string(), track::TTrackFileType::Gpx});
         EXPECT_FALSE(form->Track().SaveAs()) << target;
@@ -362,10 +367,11 @@ TEST_F(TrackWindow, ThePictureGrownBlockByBlockMissesNoPoint) {
         // What the screen shows, without painting anew, once the window has painted.
         const auto missing = [&] {
             const QPoint at = view.mapTo(Window(), QPoint(0, 0));
-            const QImage shown = Window()->screen()
-                                     ->grabWindow(Window()->winId(), at.x(), at.y(), view.width(),
-                                                  view.height())
-                                     .toImage();
+            const QImage shown =
+                Window()
+                    ->screen()
+                    ->grabWindow(Window()->winId(), at.x(), at.y(), view.width(), view.height())
+                    .toImage();
             const auto& drawing = track.Track().Drawing();
             int count = 0;
             for (const auto& points : drawing.Lines()) {
@@ -399,7 +405,8 @@ TEST_F(TrackWindow, AScreenReaderFindsTheWindowAndItsFigures) {
     ASSERT_NE(figures, nullptr);
     EXPECT_EQ(figures->text(QAccessible::Name), "Figures");
     ASSERT_NE(figures->textInterface(), nullptr);
-    const QString text = figures->textInterface()->text(0, figures->textInterface()->characterCount());
+    const QString text =
+        figures->textInterface()->text(0, figures->textInterface()->characterCount());
     EXPECT_TRUE(text.startsWith("Points: 5\nSegments: 1\n")) << text.toStdString();
     EXPECT_TRUE(figures->state().readOnly);
 }

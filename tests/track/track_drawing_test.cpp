@@ -294,7 +294,8 @@ TEST(TrackFileTypes, NameIsTheCapturesWithTheTypesExtension) {
     const Target targets[] = {
         {"/a/walk", TTrackFileType::Gpx, "/a/walk.gpx", TTrackFileType::Gpx},
         {"/a/walk.kml", TTrackFileType::Gpx, "/a/walk.kml", TTrackFileType::Kml},
-        {"C:\\a\\WALK.GeoJSON", TTrackFileType::Csv, "C:\\a\\WALK.GeoJSON", TTrackFileType::GeoJson},
+        {"C:\\a\\WALK.GeoJSON", TTrackFileType::Csv, "C:\\a\\WALK.GeoJSON",
+         TTrackFileType::GeoJson},
         {"/a/walk.txt", TTrackFileType::Csv, "/a/walk.txt", TTrackFileType::Csv},
         {"/a.kml/walk", TTrackFileType::Csv, "/a.kml/walk.csv", TTrackFileType::Csv},
     };
