@@ -1,7 +1,7 @@
 #pragma once
-// The words of Clear Log: the box shown before the log is erased, and the transcript's line
-// once the logger confirmed it. A terminal that asks in the window's place, says why it
-// could not, or prints the confirmation uses these same words.
+// The words of Clear Log: the question asked before the log is erased (its answer goes to
+// TLoggerSession::EraseLog), and the transcript's line once the logger confirmed it. The
+// window's box and the terminal's prompt ask in these same words.
 
 namespace com {
 

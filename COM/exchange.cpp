@@ -82,6 +82,8 @@ void TExchange::StartFirstRequest(TPendingOp op) {
 }
 
 void TExchange::StartDownload() {
+    // Never so from the window, which offers Start only once a download has ended.
+    EndDownload(TDownloadEnd::OtherCommand);
     StartFirstRequest(OpStart);
     SetStartStop(TStartStop::Stop);
 }

@@ -84,7 +84,7 @@ public:
     TActivity Activity() const;
 
     // The user's commands.
-    void StartDownload();  // also when a download runs: the first request goes out anew
+    void StartDownload();  // a download still running ends first, as another command ends it
     void StopDownload();   // also with none running: Start is offered again
     void AskTotal();
     void EraseLog();  // the question was answered Yes

@@ -116,13 +116,14 @@ private:
 
     ITranscriptLines& transcript_;
     TShowFailure showFailure_;
-    platform::TComm comm_;
     TExchange exchange_{*this};
     TOutcomeKeeper outcome_;
     bool portOpen_ = false;
     std::string portName_;
     bool answeringReply_ = false;
     TActivity toldActivity_ = TActivity::Idle;
+    // Last: it is destroyed first, before what its chunks reach.
+    platform::TComm comm_;
 };
 
 }  // namespace com

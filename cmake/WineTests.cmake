@@ -2,6 +2,15 @@
 # Wine session that a fixture starts before the first and stops after the last. Every one of
 # them depends on a second process (the wineserver) and most on windows or ports, so all carry
 # the label "timing".
+# The 32-bit build's prefixes are win32 ones, which only the 32-bit loader runs: every program
+# that ctest starts, the test listings' included, finds the architecture in WINEARCH.
+if(TRELVIK_WINEARCH)
+    set(trelvik_wine_arch_script ${CMAKE_BINARY_DIR}/wine-arch.cmake)
+    file(WRITE ${trelvik_wine_arch_script} "set(ENV{WINEARCH} ${TRELVIK_WINEARCH})\n")
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND
+                 PROPERTY TEST_INCLUDE_FILES ${trelvik_wine_arch_script})
+endif()
+
 add_test(NAME wine_session_start
          COMMAND ${PROJECT_SOURCE_DIR}/cmake/wine-session start ${CMAKE_BINARY_DIR}/wine)
 add_test(NAME wine_session_stop

@@ -1,21 +1,5 @@
-# Cross-builds the Windows program with Debian's mingw-w64 (posix thread model, for
-# std::thread) and runs its test programs under Wine, each in the build's own prefix.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-builds the 64-bit Windows program and runs its test programs under Wine, each in the
+# build's own prefix.
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
 set(TRELVIK_MINGW_TRIPLET x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${TRELVIK_MINGW_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${TRELVIK_MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${TRELVIK_MINGW_TRIPLET}-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${TRELVIK_MINGW_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# One .exe with nothing beside it: no libstdc++, libgcc or winpthread DLLs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-
-# The prefix lives in the build folder, so no test touches the user's ~/.wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/wine-run;${CMAKE_BINARY_DIR}/wine")
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64-common.cmake)

@@ -71,13 +71,16 @@ bool TForm1Core::NoAnswerShown() const {
     return session_.State().totalReading == com::TTotalReading::NoAnswer;
 }
 
+void TForm1Core::PresentPort() {
+    const bool open = session_.State().portOpen;
+    state_.SetText(form::BitBtn1, PortButtonCaption(open));
+    for (const TButton button : {TButton::BitBtn4, TButton::BitBtn5, TButton::BitBtn6}) {
+        state_.SetEnabled(ControlOf(button), open);
+    }
+}
+
 void TForm1Core::Present() {
     const com::TSessionState s = session_.State();
-    // The arrangement changes only once the port has opened or closed.
-    state_.SetText(form::BitBtn1, PortButtonCaption(s.portOpen));
-    for (const TButton button : {TButton::BitBtn4, TButton::BitBtn5, TButton::BitBtn6}) {
-        state_.SetEnabled(ControlOf(button), s.portOpen);
-    }
     // Every reply sets the total, which rarely changes; the state tells the shell only of a
     // new one.
     state_.SetText(Edit1, TotalText(s.totalReading, s.total));

@@ -74,7 +74,10 @@ public:
 private:
     template <typename Handler>
     void Guarded(Handler&& handler);
-    // The session's state drawn into the window's: captions, enabled states, the total.
+    // The session's state drawn into the window's: the port's arrangement (BitBtn1's caption
+    // and the commands enabled), changed only once the port has opened or closed; the total
+    // and what the download button offers, at every change of the state.
+    void PresentPort();
     void Present();
     // The records go to the capture file while "SaveToFile" is ticked with a name.
     void PresentCapture();
@@ -83,6 +86,8 @@ private:
     void LineAdded(std::string_view line, bool replyLine) override;
     void ReplyHandled() override;
     // com::IExchangeEvents
+    void PortOpened(const std::string&) override { PresentPort(); }
+    void PortClosed() override { PresentPort(); }
     void StateChanged() override { Present(); }
 
     IControls& controls_;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "COM/exchange.h"
+#include "form/session_view.h"
 #include "fuzz/exchange_model.h"
 #include "platform/exceptions.h"
 #include "support/fake_host.h"
@@ -79,7 +80,7 @@ void Agree(const com::TExchange& x, const FakeHost& host, const model::Exchange&
     Check(x.ReportedTotal == m.total);
     Check(host.writes == m.writes);
     Check(host.edit1 == m.edit1);
-    Check(host.caption == m.caption);
+    Check(form::StartStopCaption(x.StartStop) == m.caption);
     Check(host.memo == m.memo);
 }
 
@@ -170,7 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     break;
                 case 10:
                     // What the download button offers, set as a restored state would set it.
-                    host.caption = m.caption = in.Byte() & 1 ? "Start" : "Stop";
+                    m.caption = in.Byte() & 1 ? "Start" : "Stop";
                     x.StartStop =
                         m.caption == "Start" ? com::TStartStop::Start : com::TStartStop::Stop;
                     break;

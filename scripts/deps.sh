@@ -12,6 +12,7 @@ TRELVIK_PACKAGES=(
     fonts-dejavu-core
     locales-all
     g++-mingw-w64-x86-64-posix wine64 python3
+    g++-mingw-w64-i686-posix wine32:i386 nsis
     gpsbabel python3-gpxpy libxml2-utils
 )
 
@@ -25,6 +26,11 @@ install_missing_packages() {
     echo "Installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    # The 32-bit Wine is an i386 package: Debian lists it once the architecture is added.
+    if [[ " ${missing[*]} " == *:i386\ * ]] && ! dpkg --print-foreign-architectures | grep -qx i386 &&
+        [ "$(dpkg --print-architecture)" != i386 ]; then
+        $sudo dpkg --add-architecture i386
+    fi
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }

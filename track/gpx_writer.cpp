@@ -1,5 +1,7 @@
 #include "track/gpx_writer.h"
 
+#include <algorithm>
+
 namespace track {
 
 namespace {
@@ -15,24 +17,30 @@ void AppendElement(std::string& out, const char* indent, const char* name, TFixe
     out += ">\n";
 }
 
+void AppendBound(std::string& out, const char* name, int64_t nanodegrees) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendNanodegrees(out, nanodegrees);
+    out += '"';
+}
+
 }  // namespace
 
 TGpxWriter::TGpxWriter(ITextOutput& output, std::string_view track_name)
     : TBufferedTrackWriter(output) {
-    text_ +=
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<gpx version=\"1.1\" creator=\"Trelvik\" xmlns=\"http://www.topografix.com/GPX/1/1\"\n"
-        "  xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v2\"\n"
-        "  xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
-        "  xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
-        "http://www.topografix.com/GPX/1/1/gpx.xsd "
-        "http://www.garmin.com/xmlschemas/TrackPointExtension/v2 "
-        "https://www8.garmin.com/xmlschemas/TrackPointExtensionv2.xsd\">\n"
-        "  <trk>\n";
+    text_ += "  <trk>\n";
     if (!track_name.empty()) {
         text_ += "    <name>";
         AppendXmlEscaped(text_, track_name);
         text_ += "</name>\n";
+    }
+}
+
+void TGpxWriter::SpoolWhenFull() {
+    if (text_.size() >= kFlushAt) {
+        spool_.Append(text_);
+        text_.clear();
     }
 }
 
@@ -42,6 +50,13 @@ void TGpxWriter::BeginSegment() {
 
 void TGpxWriter::AddPoint(const TTrackPoint& p) {
     static const char kIn[] = "        ";
+    if (p.date && !first_dated_) {
+        first_dated_ = p;
+    }
+    min_latitude_ = std::min(min_latitude_.value_or(p.latitude), p.latitude);
+    max_latitude_ = std::max(max_latitude_.value_or(p.latitude), p.latitude);
+    min_longitude_ = std::min(min_longitude_.value_or(p.longitude), p.longitude);
+    max_longitude_ = std::max(max_longitude_.value_or(p.longitude), p.longitude);
     text_ += "      <trkpt lat=\"";
     AppendNanodegrees(text_, p.latitude);
     text_ += "\" lon=\"";
@@ -101,7 +116,7 @@ void TGpxWriter::AddPoint(const TTrackPoint& p) {
         text_ += "</extensions>\n";
     }
     text_ += "      </trkpt>\n";
-    FlushWhenFull();
+    SpoolWhenFull();
 }
 
 void TGpxWriter::EndSegment() {
@@ -110,6 +125,39 @@ void TGpxWriter::EndSegment() {
 
 void TGpxWriter::Finish() {
     text_ += "  </trk>\n</gpx>\n";
+    spool_.Append(text_);
+    text_ =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<gpx version=\"1.1\" creator=\"Trelvik\" xmlns=\"http://www.topografix.com/GPX/1/1\"\n"
+        "  xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v2\"\n"
+        "  xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
+        "  xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
+        "http://www.topografix.com/GPX/1/1/gpx.xsd "
+        "http://www.garmin.com/xmlschemas/TrackPointExtension/v2 "
+        "https://www8.garmin.com/xmlschemas/TrackPointExtensionv2.xsd\">\n";
+    // The track's first time (GPX calls it the file's; the track's is what a reader sorts by)
+    // and the box around every point.
+    if (first_dated_ || min_latitude_) {
+        text_ += "  <metadata>\n";
+        if (first_dated_) {
+            text_ += "    <time>";
+            AppendIsoUtc(text_, *first_dated_->date, first_dated_->time);
+            text_ += "</time>\n";
+        }
+        if (min_latitude_) {
+            text_ += "    <bounds";
+            AppendBound(text_, "minlat", *min_latitude_);
+            AppendBound(text_, "minlon", *min_longitude_);
+            AppendBound(text_, "maxlat", *max_latitude_);
+            AppendBound(text_, "maxlon", *max_longitude_);
+            text_ += "/>\n";
+        }
+        text_ += "  </metadata>\n";
+    }
+    spool_.Drain([&](std::string_view piece) {
+        text_ += piece;
+        FlushWhenFull();
+    });
     Flush();
 }
 

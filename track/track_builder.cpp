@@ -83,10 +83,12 @@ void TTrackBuilder::AddSentence(const TSentence& s) {
         }
         return;
     }
+    const unsigned bit = 1u << static_cast<unsigned>(s.type);
     const bool gsa_only = cycle_ && !cycle_->rmc && !cycle_->fix && !cycle_->gll;
     if (s.type != TSentenceType::Gsa) {
         const bool same_time = cycle_ && cycle_->time && s.time && *cycle_->time == *s.time;
-        if (!same_time && !gsa_only) {
+        const bool joins_untimed = cycle_ && !s.time && (cycle_->seen & bit) == 0;
+        if (!same_time && !gsa_only && !joins_untimed) {
             if (cycle_) {
                 Settle(*cycle_);
             }
@@ -97,6 +99,7 @@ void TTrackBuilder::AddSentence(const TSentence& s) {
         cycle_.emplace();
     }
     TCycle& cycle = *cycle_;
+    cycle.seen |= bit;
     if (s.time && !cycle.time) {
         cycle.time = s.time;
     }

@@ -4,7 +4,9 @@
 //   belongs to the cycle open when it comes. Within a cycle the first RMC, the first GGA or
 //   GNS and the first GLL count, except that a combined (GN) talker's sentence is taken over
 //   a GPS (GP) one and that over any other constellation's (TTalkerRank); repeats change
-//   nothing. The position comes from the GGA or GNS, else the RMC, else the GLL;
+//   nothing. A sentence without a time (a receiver without a fix may leave it empty) joins
+//   the open cycle unless one of its kind came already. The position comes from the GGA or
+//   GNS, else the RMC, else the GLL;
 // - the fix type is the receiver's own: the cycle's GSA mode when it has one (dgps when it
 //   says 3D and the quality is differential); else the GGA or GNS quality, 3d with an altitude
 //   and 2d without, dgps for differential; else, for RMC or GLL alone, the last dimension the
@@ -74,6 +76,7 @@ private:
         std::optional<TSentence> rmc, fix, gll;  // fix: GGA or GNS
         std::optional<int> dimension;            // the GSA's
         std::optional<TDate> zda_date;
+        unsigned seen;  // a bit per TSentenceType that came; zero as emplace() makes it
     };
     struct TDateAnchor {
         TDate date;

@@ -124,11 +124,14 @@ void TTrackFiguresSink::AddPoint(const TTrackPoint& point) {
     }
     if (point.date) {
         const TUtcTimestamp time{*point.date, point.time};
-        if (!f.first_time) {
+        // The earliest and the latest: a receiver's clock may go back (a new segment then).
+        if (!f.first_time || SecondsBetween(*f.first_time, time) < 0) {
             f.first_time = time;
         }
-        f.last_time = time;
-        f.duration_s = SecondsBetween(*f.first_time, time);
+        if (!f.last_time || SecondsBetween(*f.last_time, time) > 0) {
+            f.last_time = time;
+        }
+        f.duration_s = SecondsBetween(*f.first_time, *f.last_time);
     }
     if (point.speed_knots) {
         const double speed = ToDouble(*point.speed_knots) * kKnot;

@@ -3,7 +3,7 @@
 // rules, stated once:
 // - distance is the geodesic on the WGS-84 ellipsoid (Vincenty's inverse formula) from point to
 //   point within a segment; a segment break is no step;
-// - duration is from the first point's time to the last one's, breaks included;
+// - duration is from the earliest point's time to the latest one's, breaks included;
 // - a step (two points of one segment) counts as moving when its distance over its time is
 //   above kMovingSpeed; moving time is the sum of those steps' times;
 // - the maximum speed is the highest speed over ground a point reported (RMC), or, when no
@@ -31,7 +31,7 @@ struct TTrackBounds {
 
 struct TTrackFigures {
     size_t points = 0, segments = 0;
-    std::optional<TUtcTimestamp> first_time, last_time;  // of dated points only
+    std::optional<TUtcTimestamp> first_time, last_time;  // earliest, latest; dated points only
     double duration_s = 0, distance_m = 0, moving_time_s = 0, max_speed_mps = 0;
     std::optional<double> min_elevation_m, max_elevation_m;
     double elevation_gain_m = 0, elevation_loss_m = 0;

@@ -15,16 +15,25 @@ void TStreamSchedule::LinesAdded(TRange added, TAddedWhen when) {
         Changed();
         return;
     }
+    lastReplyAt_ = view_.NowMs();
     // An update on its way soon takes these lines along.
-    if (Running(TStreamTimer::Update) && updateMs_ <= kAfterRequestMs) {
+    if (Running(TStreamTimer::Update) && !waitsForQuiet_) {
         return;
     }
-    Start(TStreamTimer::Update, PaintDue() ? kAfterRequestMs : static_cast<int>(kStreamPaintMs));
+    if (PaintDue()) {
+        waitsForQuiet_ = false;
+        Start(TStreamTimer::Update, kAfterRequestMs);
+    } else if (!Running(TStreamTimer::Update)) {
+        // Set once, not at every reply: it looks again when it fires.
+        waitsForQuiet_ = true;
+        Start(TStreamTimer::Update, static_cast<int>(kStreamPaintMs));
+    }
 }
 
 void TStreamSchedule::Changed() {
     paintAtUpdate_ = true;
     if (!Running(TStreamTimer::Update) || updateMs_ != 0) {
+        waitsForQuiet_ = false;
         Start(TStreamTimer::Update, 0);
     }
 }
@@ -33,6 +42,14 @@ void TStreamSchedule::Fired(TStreamTimer timer) {
     running_[static_cast<size_t>(timer)] = false;
     switch (timer) {
         case TStreamTimer::Update:
+            if (waitsForQuiet_) {
+                const int64_t quiet = view_.NowMs() - lastReplyAt_;
+                if (quiet < kStreamPaintMs) {
+                    Start(TStreamTimer::Update, static_cast<int>(kStreamPaintMs - quiet));
+                    break;
+                }
+                waitsForQuiet_ = false;
+            }
             Update();
             break;
         case TStreamTimer::Paint:
@@ -57,6 +74,7 @@ void TStreamSchedule::Fired(TStreamTimer timer) {
 void TStreamSchedule::CatchUp() {
     if (UpdatePending()) {
         Stop(TStreamTimer::Update);
+        waitsForQuiet_ = false;
         Update();
     }
 }
@@ -78,6 +96,7 @@ void TStreamSchedule::Start(TStreamTimer timer, int ms) {
     if (!view_.StartTimer(timer, ms)) {
         // Without a timer the step is done now, rather than never.
         running_[static_cast<size_t>(timer)] = false;
+        waitsForQuiet_ = waitsForQuiet_ && timer != TStreamTimer::Update;
         if (timer != TStreamTimer::Idle) {
             Fired(timer);
         }

@@ -88,7 +88,9 @@ private:
     const TTranscript& model_;
     IStreamView& view_;
     std::array<bool, 3> running_{};
-    int updateMs_ = 0;                  // the wait of the update timer, while it runs
+    int updateMs_ = 0;            // the wait of the update timer, while it runs
+    bool waitsForQuiet_ = false;  // the update waits for kStreamPaintMs without a reply
+    int64_t lastReplyAt_ = 0;
     bool paintAtUpdate_ = false;        // the update comes for a change or a line outside a reply
     std::optional<int64_t> paintedAt_;  // none before the first paint
     std::vector<TRange> untold_;

@@ -14,7 +14,8 @@ void AddTrackOptions(CLI::App* command, TTrackTargets& targets) {
     command->add_option("--geojson", targets.geojson, "write the track as GeoJSON to FILE");
     command->add_option("--csv", targets.csv, "write the track as CSV to FILE");
     command->add_flag("--keep-invalid", targets.keepInvalid,
-                      "keep fixes flagged invalid (RMC status V, GGA quality 0) in the track");
+                      "keep fixes flagged invalid (RMC or GLL status V, GGA quality 0, GNS mode N) "
+                      "in the track");
 }
 
 std::string PortHelp() {
@@ -71,6 +72,10 @@ void AddExport(CLI::App& app, TCommandLine& line) {
         ->add_option("CAPTURE", line.exportCaptures, "capture files, read one after another")
         ->required();
     AddTrackOptions(line.exportCommand, line.exportTrack);
+    line.exportCommand->add_flag(
+        "--stats", line.exportStats,
+        "print the track's figures (distance, duration, moving time, speed, elevation, bounds) "
+        "on standard output; alone, it writes no file");
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct TCommandLine {
 
     std::vector<std::string> exportCaptures;  // export
     TTrackTargets exportTrack;
+    bool exportStats = false;
 
     bool yes = false;  // clear-log
 

@@ -156,8 +156,7 @@ int RunDownload(TCliSession& session, const std::string& port, ITranscriptSink& 
     // A signal that comes until the answer is given erases nothing.
     const auto interrupted = command.interrupted;
     const TAsk ask = command.ask;
-    const TAsk askUnlessInterrupted = [&](const std::string& title,
-                                                       const std::string& text) {
+    const TAsk askUnlessInterrupted = [&](const std::string& title, const std::string& text) {
         return !interrupted() && ask(title, text) && !interrupted();
     };
     // Standard output is the transcript's.

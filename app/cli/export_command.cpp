@@ -23,7 +23,7 @@ int ReportTrack(TTrackExport& track, TTrackExport::TOutcome outcome, const std::
     int code = kSuccess;
     if (outcome == TTrackExport::TOutcome::NoTrack) {
         lines[0] = "no NMEA track in " + source +
-                   ": no RMC or GGA sentence with a valid fix, so no file was written";
+                   ": no sentence with a valid fix (RMC, GGA, GNS or GLL), so no file was written";
         code = kNoTrack;
     } else if (outcome == TTrackExport::TOutcome::FileError) {
         lines = {*track.Error()};
@@ -37,7 +37,7 @@ int ReportTrack(TTrackExport& track, TTrackExport::TOutcome outcome, const std::
 }
 
 int RunExport(const std::vector<std::string>& captures, const TTrackTargets& targets,
-              const std::string& program, const std::function<bool()>& interrupted) {
+              const std::string& program, const std::function<bool()>& interrupted, bool stats) {
     const std::string name = captures.size() == 1 && captures[0] != "-" ? TrackNameOf(captures[0])
                                                                         : std::string("Trelvik");
     TTrackExport track(targets, name);
@@ -90,7 +90,14 @@ int RunExport(const std::vector<std::string>& captures, const TTrackTargets& tar
         }
         sources += (sources.empty() ? "" : ", ") + source;
     }
-    const int code = ReportTrack(track, track.Finish(), sources, program);
+    const TTrackExport::TOutcome outcome = track.Finish();
+    if (stats && outcome == TTrackExport::TOutcome::Written) {
+        for (const std::string& line : track::DescribeFigures(track.Figures())) {
+            std::fprintf(stdout, "%s\n", line.c_str());
+        }
+        std::fflush(stdout);
+    }
+    const int code = ReportTrack(track, outcome, sources, program);
     if (interrupted()) {
         Say(program, "interrupted after the track was written");
         return kInterrupted;

@@ -10,11 +10,13 @@
 
 namespace cli {
 
-// Reports on standard error, each line starting with `program`; returns the exit code. Once
-// `interrupted` says so, it stops at its next piece, and a file there before stays.
+// Reports on standard error, each line starting with `program`; with `stats`, the track's
+// figures on standard output too. Returns the exit code. Once `interrupted` says so, it stops
+// at its next piece, and a file there before stays.
 int RunExport(
     const std::vector<std::string>& captures, const TTrackTargets& targets,
-    const std::string& program, const std::function<bool()>& interrupted = [] { return false; });
+    const std::string& program, const std::function<bool()>& interrupted = [] { return false; },
+    bool stats = false);
 
 // The end of a track's export, for export and download alike: the summary, or why there is no
 // file. Returns kSuccess, kNoTrack or kFileError.

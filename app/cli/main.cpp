@@ -233,8 +233,8 @@ int RunExportCommand(cli::TCliSession& session, const cli::TCommandLine& line) {
     if (const auto refused = RefusedTargets(session, outputs, inputs)) {
         return *refused;
     }
-    return cli::RunExport(line.exportCaptures, line.exportTrack, session.ProgramName(),
-                          Interrupted);
+    return cli::RunExport(line.exportCaptures, line.exportTrack, session.ProgramName(), Interrupted,
+                          line.exportStats);
 }
 
 int RunDownloadCommand(cli::TCliSession& session, const std::string& port,
@@ -316,8 +316,8 @@ int Run(cli::TCliSession& session, int argc, char** argv) {
         return RunPorts(session, line);
     }
     if (*line.exportCommand) {
-        if (!line.exportTrack.Any()) {
-            session.Fail("export: give at least one of --gpx, --kml, --geojson, --csv");
+        if (!line.exportTrack.Any() && !line.exportStats) {
+            session.Fail("export: give at least one of --gpx, --kml, --geojson, --csv, --stats");
             return cli::kUsage;
         }
         return RunExportCommand(session, line);

@@ -92,6 +92,7 @@ struct TTrackExport::TFile : track::ITextOutput {
 
 TTrackExport::TTrackExport(const TTrackTargets& targets, std::string trackName, TAtSignal atSignal)
     : targets_(targets), name_(std::move(trackName)), atSignal_(atSignal) {
+    fanOut_.Add(figures_);
     builder_ =
         std::make_unique<track::TTrackBuilder>(fanOut_, track::TTrackOptions{targets.keepInvalid});
 }
@@ -226,7 +227,19 @@ std::vector<std::string> TTrackExport::Summary() const {
         for (const std::string& name : Written()) {
             names += (names.empty() ? "" : ", ") + name;
         }
+        if (names.empty()) {
+            // --stats alone: the track was read, no file written.
+            const size_t written = lines[0].find(" written");
+            if (written != std::string::npos) {
+                lines[0].erase(written, 8);
+            }
+            lines[0] += " read, no file written";
+        }
         lines[0] = "track: " + lines[0] + (names.empty() ? "" : " to " + names);
+        const std::string figures = track::DescribeFiguresBriefly(Figures());
+        if (!figures.empty()) {
+            lines.insert(lines.begin() + 1, figures);
+        }
     }
     for (size_t i = 1; i < lines.size(); ++i) {
         lines[i] = "track: " + lines[i];

@@ -48,11 +48,12 @@ public:
     std::vector<std::string> Untouched() const;
 
     const track::TTrackCounts& Counts() const { return builder_->Counts(); }
+    const track::TTrackFigures& Figures() const { return figures_.Figures(); }
     const std::optional<std::string>& Error() const { return error_; }
     // The names written, for the summary.
     std::vector<std::string> Written() const;
-    // "track: 1204 points written in 2 segments to a.gpx, a.kml", then a line per kind of
-    // line skipped; each line without the program's name.
+    // "track: 1204 points written in 2 segments to a.gpx, a.kml", the figures, then a line per
+    // kind of line skipped; each line without the program's name.
     std::vector<std::string> Summary() const;
 
 private:
@@ -63,6 +64,7 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<TFile>> files_;
     track::TTrackFanOut fanOut_;
+    track::TTrackFiguresSink figures_;
     std::unique_ptr<track::TTrackBuilder> builder_;
     std::optional<std::string> error_;
     TAtSignal atSignal_;

@@ -66,6 +66,13 @@ TEST(Win32Manifest, TheProgramCarriesTheSameManifest) {
     EXPECT_NE(manifest.find(">PerMonitorV2"), std::string::npos);
     EXPECT_NE(manifest.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\""),
               std::string::npos);
+    // The 32-bit and the 64-bit program carry the one manifest: an architecture named in it
+    // that is not the program's own would keep Windows from starting the program.
+    const std::string any = "processorArchitecture=\"*\"";
+    for (size_t at = manifest.find("processorArchitecture="); at != std::string::npos;
+         at = manifest.find("processorArchitecture=", at + 1)) {
+        EXPECT_EQ(manifest.compare(at, any.size(), any), 0) << manifest.substr(at, 30);
+    }
 }
 
 std::wstring VersionString(const std::vector<char>& info, const wchar_t* name) {

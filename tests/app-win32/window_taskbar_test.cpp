@@ -14,22 +14,22 @@
 
 namespace {
 
+// EnumThreadWindows' callback: a WINAPI function, which a lambda is not on 32-bit Windows.
+BOOL CALLBACK AddTaskBarWindow(HWND window, LPARAM list) {
+    const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    const bool button = (extended & WS_EX_APPWINDOW) ||
+                        (!GetWindow(window, GW_OWNER) && !(extended & WS_EX_TOOLWINDOW));
+    if (IsWindowVisible(window) && button) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    }
+    return TRUE;
+}
+
 // The windows of this thread that Windows gives a task-bar button: shown, with no owner, not a
 // tool window, or asking for one with WS_EX_APPWINDOW.
 std::vector<HWND> TaskBarWindows() {
     std::vector<HWND> found;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM list) {
-            const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
-            const bool button = (extended & WS_EX_APPWINDOW) ||
-                                (!GetWindow(window, GW_OWNER) && !(extended & WS_EX_TOOLWINDOW));
-            if (IsWindowVisible(window) && button) {
-                reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), AddTaskBarWindow, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 

@@ -472,6 +472,28 @@ TEST(ScreenReaderEvents, TheAdditionsOfAReplyAreToldOnTheirOwnOnceItsRequestIsOu
     EXPECT_EQ(memo.told, expected);
 }
 
+// Replies faster than the paint pace wait for a later paint: each is still told, in order, with
+// its own offset and text.
+TEST(ScreenReaderEvents, RepliesFasterThanThePaintsAreEachToldInOrder) {
+    using Told = ListenedMemo::Told;
+    ListenedMemo memo;
+    memo.resize(400, 300);
+    memo.show();
+    std::vector<Told> expected;
+    int position = 0;
+    for (int i = 0; i < 12; ++i) {
+        const std::string line = "reply " + std::to_string(i);
+        memo.LinesAddBeforeRequest(line);
+        memo.ReplyHandled();
+        expected.push_back(
+            {QAccessible::TextInserted, position, QString::fromStdString(line + "\n")});
+        position += static_cast<int>(line.size()) + 1;
+        Pump(50);
+    }
+    EXPECT_TRUE(WaitFor([&] { return memo.told.size() >= expected.size(); }));
+    EXPECT_EQ(memo.told, expected);
+}
+
 TEST(ScreenReaderEvents, ClearingAHugeTranscriptDoesNotCopyIt) {
     ListenedMemo memo;
     const std::string block(64 << 10, 'x');

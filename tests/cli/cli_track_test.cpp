@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -116,6 +117,66 @@ TEST_F(CliTrack, ExportReadsStandardInputAndSeveralCaptures) {
               "1,2027-01-01T12:00:00Z,48.117300000,11.516666667,,,,,,,\r\n");
 }
 
+// --stats alone reads the track and writes no file; the figures go to standard output, and the
+// summary names them too.
+TEST_F(CliTrack, ExportStatsPrintsTheFiguresAndWritesNoFile) {
+    // 1855.3 m along the equator in 100 s, then 10 s standing, then 20 m up.
+    WriteFile(dir / "walk.TXT",
+              Capture({"@GPGGA,120000,0000.0000,N,01000.0000,E,1,08,0.9,100.0,M,,,,",
+                       "@GPRMC,120000,A,0000.0000,N,01000.0000,E,36.0,90.0,010127,,",
+                       "@GPGGA,120140,0000.0000,N,01001.0000,E,1,08,0.9,120.0,M,,,,",
+                       "@GPRMC,120140,A,0000.0000,N,01001.0000,E,0.0,90.0,010127,,",
+                       "@GPGGA,120150,0000.0000,N,01001.0000,E,1,08,0.9,120.0,M,,,,"}));
+    auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(dir.Path())) {
+            // The test's own record of trelvik-cli's output is no file of trelvik-cli's.
+            if (entry.path().filename().string().rfind("cli-", 0) != 0) {
+                names.push_back(entry.path().string());
+            }
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = files();
+    auto cli = Run({"export", "--stats", dir / "walk.TXT"});
+    EXPECT_EQ(cli->ExitCode(), 0) << cli->Err();
+    EXPECT_EQ(cli->Out(),
+              "points: 3\n"
+              "segments: 1\n"
+              "start: 2027-01-01T12:00:00Z\n"
+              "end: 2027-01-01T12:01:50Z\n"
+              "duration: 1:50 (110.0 s)\n"
+              "distance: 1855.3 m\n"
+              "moving time: 1:40 (100.0 s, steps faster than 0.5 m/s)\n"
+              "max speed: 18.520 m/s (66.7 km/h)\n"
+              "min elevation: 100.0 m\n"
+              "max elevation: 120.0 m\n"
+              "elevation gain: 20.0 m\n"
+              "elevation loss: 0.0 m\n"
+              "bounds: 0.000000000,10.000000000 to 0.000000000,10.016666667\n");
+    EXPECT_NE(cli->Err().find("trelvik-cli: track: 3 points in 1 segment read, no file written\n"
+                              "trelvik-cli: track: 1.86 km in 1:50 (1:40 moving), at most 66.7 "
+                              "km/h, 20 m up and 0 m down\n"),
+              std::string::npos)
+        << cli->Err();
+    EXPECT_EQ(files(), before);
+
+    auto written = Run({"export", dir / "walk.TXT", "--stats", "--gpx", dir / "walk.gpx"});
+    EXPECT_EQ(written->ExitCode(), 0) << written->Err();
+    EXPECT_EQ(written->Out(), cli->Out());
+    EXPECT_NE(ReadFile(dir / "walk.gpx")
+                  .find("<bounds minlat=\"0.000000000\" minlon=\"10.000000000\" "
+                        "maxlat=\"0.000000000\" maxlon=\"10.016666667\"/>"),
+              std::string::npos);
+
+    const int empty = ::open("/dev/null", O_RDONLY);
+    auto nothing = Run({"export", "--stats", "-"}, {empty, -1, -1});
+    ::close(empty);
+    EXPECT_EQ(nothing->ExitCode(), 7) << nothing->Err();
+    EXPECT_EQ(nothing->Out(), "");
+}
+
 // The simulator's older records are not NMEA: a clear message, exit 7, and no file, not even an
 // empty one; a file of that name from before stays as it was.
 TEST_F(CliTrack, CaptureWithoutNmeaWritesNoFile) {
@@ -124,8 +185,8 @@ TEST_F(CliTrack, CaptureWithoutNmeaWritesNoFile) {
     auto cli = Run({"download", "--port", "COM1", "--capture", dir / "csv.TXT", "--gpx",
                     dir / "old.gpx", "--kml", dir / "new.kml"});
     EXPECT_EQ(cli->ExitCode(), 7) << cli->Err();
-    EXPECT_NE(cli->Err().find("trelvik-cli: no NMEA track in the download: no RMC or GGA sentence "
-                              "with a valid fix, so no file was written"),
+    EXPECT_NE(cli->Err().find("trelvik-cli: no NMEA track in the download: no sentence with a "
+                              "valid fix (RMC, GGA, GNS or GLL), so no file was written"),
               std::string::npos)
         << cli->Err();
     EXPECT_NE(cli->Err().find("lines skipped: not NMEA"), std::string::npos);

@@ -201,6 +201,13 @@ const EventCase kEventCases[] = {
          d.Feed(ShortReply(0x5A, 1, 100));
      },
      {"total 100", "began", "ended OtherCommand", "erased"}},
+    {"StartWhileADownloadRunsEndsItFirst",
+     [](Driver& d) {
+         d.Begin();
+         d.x.StartDownload();
+         d.Feed(ShortReply(0x5A, 1, 100));
+     },
+     {"total 100", "began", "ended OtherCommand", "began"}},
     {"TestTakesOverTheDownload",
      [](Driver& d) {
          d.Begin();

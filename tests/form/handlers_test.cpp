@@ -71,6 +71,24 @@ TEST_F(FormCore, ClearLogAsksFirstAndNoChangesNothing) {
     EXPECT_EQ(core.Exchange().LinkState, com::Idle);
 }
 
+// Another part of the program may command the session itself: the window shows what follows.
+TEST_F(FormCore, TheWindowShowsTheSessionsStateWhoeverCommandedIt) {
+    core.Session().StartDownload();
+    EXPECT_EQ(state.Text(form::BitBtn4), "Stop");
+    EXPECT_EQ(state.Text(form::Edit1), "...");
+    Receive(ShortReply(0x5A, 0, 10));
+    EXPECT_EQ(state.Text(form::Edit1), "10");
+    core.Session().StopDownload();
+    EXPECT_EQ(state.Text(form::BitBtn4), "Start");
+    core.Session().AskTotal();
+    for (int tick = 0; tick < 42; ++tick) {
+        core.Tick();
+    }
+    EXPECT_EQ(state.Text(form::Edit1), "Error!");
+    EXPECT_EQ(state.Text(form::BitBtn1), "Open") << "the port's arrangement stays";
+    EXPECT_FALSE(state.Enabled(form::BitBtn4));
+}
+
 TEST_F(FormCore, TicksAndChunksGoOnWhileTheConfirmationIsOpen) {
     core.Click(TButton::BitBtn5);
     dialogs.yesNoAnswers.push_back(false);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows zip as a user gets it, under Wine.
-#   check_windows_zip.sh unpack BUILD FOLDER: makes the zip of the build, checks what it holds
-#     and unzips it into FOLDER, replacing what was there.
+#   check_windows_zip.sh unpack BUILD FOLDER PROCESSOR: makes the zip of the build, checks what
+#     it holds and that its programs are PROCESSOR's (i686 or x86_64), and unzips it into
+#     FOLDER, replacing what was there.
 #   check_windows_zip.sh cli PREFIX FOLDER VERSION: trelvik-cli.exe starts from FOLDER.
 #   check_windows_zip.sh window PREFIX FOLDER: trelvik.exe starts from FOLDER, shows its window
 #     and ends with status 0 when the window is closed.
@@ -28,19 +29,30 @@ until_true() {
 
 case $step in
 unpack)
-    build=$2 folder=$3
+    build=$2 folder=$3 processor=$4
     zip=$folder.zip
     rm -rf "$folder" "$zip"
     "$root/scripts/make-windows-zip" "$build" "$zip" || fail "the zip was not made"
-    listing=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-    [ "$listing" = "README.txt trelvik-cli.exe trelvik.exe " ] ||
+    listing=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
+    [ "$listing" = "COPYRIGHT.txt README.txt trelvik-cli.exe trelvik.exe " ] ||
         fail "the zip holds: $listing"
     unzip -q "$zip" -d "$folder" || fail "the zip does not unzip"
-    # Notepad and the console show the README only with CR LF line ends.
-    lines=$(wc -l <"$folder/README.txt")
-    crlf=$(grep -c $'\r$' "$folder/README.txt" || true)
-    [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] ||
-        fail "README.txt: $crlf of $lines lines end in CR LF"
+    case $processor in
+    i686) kind='PE32 executable .*Intel 80386' ;;
+    x86_64) kind='PE32\+ executable .*x86-64' ;;
+    *) fail "unknown processor $processor" ;;
+    esac
+    for program in trelvik.exe trelvik-cli.exe; do
+        shown=$(file -b "$folder/$program")
+        grep -Eq "^$kind" <<<"$shown" || fail "$program of an $processor build: $shown"
+    done
+    # Notepad and the console show the texts only with CR LF line ends.
+    for text in README.txt COPYRIGHT.txt; do
+        lines=$(wc -l <"$folder/$text")
+        crlf=$(grep -c $'\r$' "$folder/$text" || true)
+        [ "$lines" -gt 0 ] && [ "$crlf" -eq "$lines" ] ||
+            fail "$text: $crlf of $lines lines end in CR LF"
+    done
     ;;
 cli)
     prefix=$2 folder=$3 version=$4

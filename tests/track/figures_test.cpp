@@ -123,6 +123,19 @@ TEST(TrackFigures, StepsWithoutADateTakeTheirTimeAcrossMidnight) {
     EXPECT_NEAR(f.max_speed_mps, 18.553, 0.001);
 }
 
+TEST(TrackFigures, WhenTheClockGoesBackTheDurationIsFromTheEarliestToTheLatest) {
+    const auto f = FiguresOf(Capture({
+        "@GPRMC,120010,A,0000.0000,N,01000.0000,E,,,010127,,",
+        "@GPRMC,120000,A,0000.0000,N,01000.0000,E,,,010127,,",
+        "@GPRMC,120005,A,0000.0000,N,01000.0000,E,,,010127,,",
+    }));
+    EXPECT_EQ(f.segments, 2u);
+    ASSERT_TRUE(f.first_time && f.last_time);
+    EXPECT_EQ(f.first_time->time.seconds, 12 * 3600);
+    EXPECT_EQ(f.last_time->time.seconds, 12 * 3600 + 10);
+    EXPECT_DOUBLE_EQ(f.duration_s, 10);
+}
+
 TEST(TrackFigures, AnEmptyTrackHasNoTimesElevationsOrBox) {
     const auto f = FiguresOf(Capture({"@GPRMC,120141,V,,,,,,,010127,,"}));
     EXPECT_EQ(f.points, 0u);

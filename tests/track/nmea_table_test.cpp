@@ -448,6 +448,13 @@ const std::vector<TCase> kReceiverCases = {
      "used=7 invalid=2",
      false,
      true},
+    {"SentencesWithoutATimeJoinTheirCycle",
+     {"@GNGNS,191434.96,,,,,NNN,,,,,,", "@GPGGA,,,,,,0,,,,,,,,", "@GPRMC,,V,,,,,,,,,,N",
+      "@GNGNS,191435.96,,,,,NNN,,,,,,", "@GPGGA,,,,,,0,,,,,,,,", "@GPRMC,,V,,,,,,,,,,N",
+      "@GPGGA,,,,,,0,,,,,,,,",
+      "@GPRMC,191503.01,A,3645.876324,N,03124.670280,E,1.3,300.5,110922,,"},
+     {"|", "36.764605400 31.411171333 2022-09-11T19:15:03.01Z k1.3 c300.5"},
+     "used=8 invalid=3"},
     {"ASentenceGluedAfterBinaryDataIsRead",
      {std::string("\xb5\x62\x01\x07\x5c\x00\x10\x27", 8) +
           WithChecksum("GPRMC,123519,A,4807.038,N,01131.000,E,,,230394,,") +

@@ -57,6 +57,10 @@ TEST(GpxWriter, WritesSegmentsPointsAndTheTrackPointExtension) {
   xmlns:gpxtpx="http://www.garmin.com/xmlschemas/TrackPointExtension/v2"
   xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"
   xsi:schemaLocation="http://www.topografix.com/GPX/1/1 http://www.topografix.com/GPX/1/1/gpx.xsd http://www.garmin.com/xmlschemas/TrackPointExtension/v2 https://www8.garmin.com/xmlschemas/TrackPointExtensionv2.xsd">
+  <metadata>
+    <time>2026-12-31T23:59:59Z</time>
+    <bounds minlat="-33.868833333" minlon="-74.006033333" maxlat="-33.868800000" maxlon="-74.006000000"/>
+  </metadata>
   <trk>
     <name>Walk</name>
     <trkseg>
@@ -235,6 +239,53 @@ TEST(Writers, NumbersStayInTheCLocaleUnderAGermanLocale) {
         EXPECT_EQ(actual[f], expected[f]);
     }
     EXPECT_NE(actual[0].find("lat=\"-33.868800000\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The metadata is known at the end but written first: a long track waits in the spool several
+// times over and comes out whole and in order, after a box around all of it.
+TEST(GpxWriter, ALongTrackComesOutWholeAfterItsMetadata) {
+    std::vector<std::string> lines;
+    const int kPoints = 5000;
+    for (int i = 0; i < kPoints; ++i) {
+        char body[96];
+        std::snprintf(body, sizeof body,
+                      "@GPRMC,%02d%02d%02d,A,48%02d.000,N,011%02d.000,W,,,230394,,", i / 3600,
+                      i / 60 % 60, i % 60, i % 60, 59 - i % 60);
+        lines.push_back(body);
+    }
+    TStringOutput output;
+    TGpxWriter writer(output, "Long");
+    TTrackBuilder builder(writer);
+    builder.Feed(Capture(lines));
+    builder.Finish();
+    EXPECT_TRUE(writer.SpoolsToFile());
+    const std::string& gpx = output.Text();
+    ASSERT_GT(gpx.size(), 3 * 64 * 1024u);
+    EXPECT_EQ(gpx.find("<?xml version=\"1.0\""), 0u);
+    EXPECT_NE(gpx.find("  <metadata>\n    <time>1994-03-23T00:00:00Z</time>\n    <bounds "
+                       "minlat=\"48.000000000\" minlon=\"-11.983333333\" maxlat=\"48.983333333\" "
+                       "maxlon=\"-11.000000000\"/>\n  </metadata>\n  <trk>\n"),
+              std::string::npos)
+        << gpx.substr(0, 1200);
+    size_t points = 0, last = 0;
+    for (int i = 0; i < kPoints; i += 997) {
+        char time[48];
+        std::snprintf(time, sizeof time, "<time>1994-03-23T%02d:%02d:%02dZ</time>", i / 3600,
+                      i / 60 % 60, i % 60);
+        const size_t at = gpx.find(time);
+        ASSERT_NE(at, std::string::npos) << time;
+        EXPECT_GT(at, last);
+        last = at;
+    }
+    for (size_t at = 0; (at = gpx.find("<trkpt ", at)) != std::string::npos; ++at) {
+        ++points;
+    }
+    EXPECT_EQ(points, static_cast<size_t>(kPoints));
+    EXPECT_EQ(gpx.substr(gpx.size() - 30), "    </trkseg>\n  </trk>\n</gpx>\n");
 }
 
 }  // namespace

@@ -85,23 +85,29 @@ expect 0 0 1
 run "TRELVIK_WINE_ATTEMPTS=1 runs it once" TRELVIK_WINE_ATTEMPTS=1 -- die-first marker 1
 expect 1 0 1
 
+# start_waiting: starts the fixture through wine-run, waiting silently; leaves runner and
+# program (the Windows program's own process) once it has started.
+start_waiting() {
+    rm -f marker
+    "$wine_run" "$prefix" "$fixture" wait-silently marker >out 2>err &
+    runner=$!
+    local deadline=$((SECONDS + 60))
+    until [ -s marker ] || [ $SECONDS -ge $deadline ]; do sleep 0.05; done
+    program=""
+    until [ -n "$program" ] || [ $SECONDS -ge $deadline ]; do
+        program=$(pgrep -P "$runner" -f startup_fixture || true)
+        [ -n "$program" ] || sleep 0.05
+    done
+    [ -n "$program" ] || fail "the program under wine-run was not found"
+}
+
 # A program stopped from outside before its first line is not run again.
 case="killed before its first line: one attempt"
-rm -f marker
-"$wine_run" "$prefix" "$fixture" wait-silently marker >out 2>err &
-runner=$!
-deadline=$((SECONDS + 60))
-until [ -s marker ] || [ $SECONDS -ge $deadline ]; do sleep 0.05; done
-program=""
-until [ -n "$program" ] || [ $SECONDS -ge $deadline ]; do
-    program=$(pgrep -P "$runner" -f startup_fixture || true)
-    [ -n "$program" ] || sleep 0.05
-done
-if [ -n "$program" ]; then
-    kill -TERM $program
-else
-    fail "the program under wine-run was not found"
-fi
+start_waiting
+# Wine maps the shared user data at 0x7ff00000 to 0x7fff0000; a heap placed at random in the
+# gigabyte after the preloader would sometimes lie there. Unrandomised, it lies far below.
+heap=$(sed -n 's/^\([0-9a-f]*\)-.*\[heap\]$/\1/p' "/proc/$program/maps" 2>/dev/null || true)
+[ -n "$program" ] && kill -TERM $program
 status=0
 wait "$runner" || status=$?
 reruns=$(grep -c 'running it again' err || true)
@@ -110,6 +116,18 @@ echo "$case: status $status, $reruns reruns, marker: $starts"
 sed 's/^/  stderr: /' err
 [ "$status" -ne 0 ] || fail "status 0"
 expect "$status" 0 1
+
+case="the heap begins in the same place every start, below the shared user data"
+start_waiting
+heap_again=$(sed -n 's/^\([0-9a-f]*\)-.*\[heap\]$/\1/p' "/proc/$program/maps" 2>/dev/null || true)
+[ -n "$program" ] && kill -TERM $program
+wait "$runner" || true
+echo "$case: heap at 0x$heap, then 0x$heap_again"
+if [ -z "$heap" ] || [ "$heap" != "$heap_again" ]; then
+    fail "the heap began at 0x$heap, then at 0x$heap_again"
+elif [ $((16#$heap)) -ge $((16#7fe00000)) ]; then
+    fail "the heap begins at 0x$heap, too near 0x7ff00000"
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "all cases passed"
