@@ -123,7 +123,7 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs)
     SetTabOrder();
     core_ = std::make_unique<form::TForm1Core>(*this, *dialogs_, dispatcher_);
     WireEvents();
-    track_ = std::make_unique<TTrackControls>(*this);
+    track_ = std::make_unique<TTrackControls>(*core_, *Memo1, *this);
 }
 
 TForm1::~TForm1() = default;

@@ -4,11 +4,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/qt/track_controls.h"
 #include "app/qt/track_view.h"
 #include "track/track_figure_lines.h"
 
-TTrackWindow::TTrackWindow(TTrackControls& controls, QWidget* parent)
+TTrackWindow::TTrackWindow(ITrackWindowController& controls, QWidget* parent)
     : QWidget(parent, Qt::Window), controls_(controls) {
     setWindowTitle(QStringLiteral("Track"));
     setAccessibleName(QStringLiteral("Track"));

@@ -10,15 +10,31 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "track/live_track.h"
+
 class QLabel;
-class TTrackControls;
 class TTrackView;
+
+// What the window asks of the one that keeps the track: what to draw and say, and the
+// buttons' commands.
+class ITrackWindowController {
+public:
+    virtual ~ITrackWindowController() = default;
+    virtual track::TLiveTrack& Track() = 0;
+    virtual std::string StatusText() const = 0;
+    virtual bool DownloadRunning() const = 0;
+    virtual const std::optional<std::string>& LastSaved() const = 0;
+    virtual bool Open() = 0;
+    virtual bool SaveAs() = 0;
+    virtual void ShowSaved() = 0;
+};
 
 class TTrackWindow : public QWidget {
 public:
-    TTrackWindow(TTrackControls& controls, QWidget* parent);
+    TTrackWindow(ITrackWindowController& controls, QWidget* parent);
 
     // The track changed: drawn again soon, at most every kRedrawInterval while it grows (at
     // the line's pace a block comes every half second: each is drawn as it comes).
@@ -39,7 +55,7 @@ public:
     QPushButton* ShowSavedButton() const { return showSaved_; }
 
 private:
-    TTrackControls& controls_;
+    ITrackWindowController& controls_;
     TTrackView* view_;
     QLabel* status_;
     QPlainTextEdit* figures_;

@@ -106,7 +106,7 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs, bool endsProgram)
     SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
     core_ = std::make_unique<form::TForm1Core>(*this, *dialogs_, dispatcher_);
     SetTimer(hwnd_, kTimer1, static_cast<UINT>(kTickInterval.count()), nullptr);
-    track_ = std::make_unique<TTrackControls>(*this);
+    track_ = std::make_unique<TTrackControls>(*core_, *memo_, hwnd_);
 }
 
 TForm1::~TForm1() {

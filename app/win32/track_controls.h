@@ -1,37 +1,43 @@
 #pragma once
 // The track of the last download, or of a capture opened: fed by the download's events whether
 // or not its records are shown or saved, reached from the transcript's menu ("Show Track",
-// Ctrl+T; "Save Track As...", Ctrl+Shift+S) and shown in the Track window. A save writes as
-// trelvik-cli writes: beside the name, on the disk, then renamed into place.
+// Ctrl+T; "Save Track As...", Ctrl+Shift+S) and shown in the Track window. What it does is the
+// shared track panel's; here are its dialogs, menu items and window.
+
+#include <windows.h>
 
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "COM/exchange_events.h"
+#include "app/cli/track_panel.h"
 #include "app/win32/track_dialogs.h"
-#include "track/live_track.h"
+#include "app/win32/track_window.h"
 
-class TForm1;
-class TTrackWindow;
+namespace form {
+class TForm1Core;
+}
+class TMemo;
 
-class TTrackControls : public com::IExchangeEvents {
+class TTrackControls : public com::IExchangeEvents, public ITrackWindowController {
 public:
-    explicit TTrackControls(TForm1& form);
+    // `transcript` gets the menu items; `owner` owns the dialogs and the Track window.
+    TTrackControls(form::TForm1Core& core, TMemo& transcript, HWND owner);
     ~TTrackControls() override;
 
     void ShowTrack();
     // Both ask first; false when cancelled or failed (the failure is shown).
-    bool SaveAs();
-    bool Open();
-    void ShowSaved();
+    bool SaveAs() override;
+    bool Open() override;
+    void ShowSaved() override;
 
     void SetDialogs(std::unique_ptr<ITrackDialogs> dialogs) { dialogs_ = std::move(dialogs); }
 
-    track::TLiveTrack& Track() { return track_; }
-    bool DownloadRunning() const;
-    std::string StatusText() const;
-    const std::optional<std::string>& LastSaved() const { return lastSaved_; }
+    track::TLiveTrack& Track() override { return panel_.Track(); }
+    bool DownloadRunning() const override;
+    std::string StatusText() const override { return panel_.StatusText(); }
+    const std::optional<std::string>& LastSaved() const override { return panel_.LastSaved(); }
     // Null until "Show Track".
     TTrackWindow* Window() const { return window_.get(); }
 
@@ -43,12 +49,11 @@ public:
 private:
     void Changed(bool now);
     HWND Owner() const;
+    void Show(const cli::TTrackPanelError& error);
 
-    TForm1& form_;
+    form::TForm1Core& core_;
+    HWND owner_;
     std::unique_ptr<ITrackDialogs> dialogs_;
-    track::TLiveTrack track_;
-    std::string source_;  // the capture the track came from, UTF-8; empty for none
-    bool downloaded_ = false;
-    std::optional<std::string> lastSaved_;
+    cli::TTrackPanel panel_;
     std::unique_ptr<TTrackWindow> window_;
 };

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/win32/track_controls.h"
 #include "platform/win32/utf16.h"
 #include "track/track_figure_lines.h"
 
@@ -46,7 +45,7 @@ void SetTextIfChanged(HWND window, const std::wstring& text) {
 
 }  // namespace
 
-TTrackWindow::TTrackWindow(TTrackControls& controls, HWND owner) : controls_(controls) {
+TTrackWindow::TTrackWindow(ITrackWindowController& controls, HWND owner) : controls_(controls) {
     HINSTANCE instance = GetModuleHandleW(nullptr);
     static const bool registered = [instance] {
         WNDCLASSEXW window{};

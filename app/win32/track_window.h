@@ -9,12 +9,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
-class TTrackControls;
+#include "track/live_track.h"
+
+// What the window asks of the one that keeps the track: what to draw and say, and the
+// buttons' commands.
+class ITrackWindowController {
+public:
+    virtual ~ITrackWindowController() = default;
+    virtual track::TLiveTrack& Track() = 0;
+    virtual std::string StatusText() const = 0;
+    virtual bool DownloadRunning() const = 0;
+    virtual const std::optional<std::string>& LastSaved() const = 0;
+    virtual bool Open() = 0;
+    virtual bool SaveAs() = 0;
+    virtual void ShowSaved() = 0;
+};
 
 class TTrackWindow {
 public:
-    TTrackWindow(TTrackControls& controls, HWND owner);
+    TTrackWindow(ITrackWindowController& controls, HWND owner);
     ~TTrackWindow();
     TTrackWindow(const TTrackWindow&) = delete;
     TTrackWindow& operator=(const TTrackWindow&) = delete;
@@ -47,7 +63,7 @@ private:
     // Invalidates what the added points and the moved end mark cover, or all when laid out anew.
     void InvalidateGrowth();
 
-    TTrackControls& controls_;
+    ITrackWindowController& controls_;
     HWND hwnd_ = nullptr;
     HWND view_ = nullptr, status_ = nullptr, label_ = nullptr, figures_ = nullptr;
     HWND open_ = nullptr, save_ = nullptr, showSaved_ = nullptr;
