@@ -2,6 +2,7 @@
 //
 // Run: build/bench/trelvik_bench   (needs Xvfb and xdotool for the start-up figure)
 //      build/bench/trelvik_bench --terminal-shell   (only trelvik-cli and the minimal client)
+//      build/bench/trelvik_bench --track-window   (only the Track window's figures)
 //      build/bench/trelvik_bench --reply-path
 //      [fitting|wide|wide-screen-reader|long|long-screen-reader]...
 //          (only the host's own cost per record shape; all five when none is named)
@@ -15,10 +16,12 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <numeric>
@@ -29,6 +32,9 @@
 
 #include "app/qt/form1.h"
 #include "app/qt/memo.h"
+#include "app/qt/track_controls.h"
+#include "app/qt/track_view.h"
+#include "app/qt/track_window.h"
 #include "platform/reply_timeline.h"
 #include "platform/tcomm.h"
 #include "record_shapes.h"
@@ -671,6 +677,163 @@ void StartupTime() {
            target);
 }
 
+// A block of the demo's shape: 13 fixes, a GGA and an RMC each, about 2000 record bytes,
+// walking on from fix `first`.
+std::string TrackBlock(int first) {
+    std::string text;
+    for (int i = first; i < first + 13; ++i) {
+        const auto sentence = [&](const std::string& body) {
+            unsigned sum = 0;
+            for (const char c : body) {
+                sum ^= static_cast<unsigned char>(c);
+            }
+            char tail[8];
+            std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+            text += "$" + body + tail;
+        };
+        char time[16], lat[16], lon[16];
+        std::snprintf(time, sizeof time, "%02d%02d%02d", i / 3600 % 24, i / 60 % 60, i % 60);
+        // A wandering walk: the frame grows now and then, as a real track's does.
+        const double north = i * 2e-4 + 0.02 * std::sin(i / 5000.0);
+        const double east = i * 3e-4 + 0.03 * std::cos(i / 7000.0);
+        std::snprintf(lat, sizeof lat, "47%07.4f", north);
+        std::snprintf(lon, sizeof lon, "008%07.4f", east);
+        sentence(std::string("GPGGA,") + time + "," + lat + ",N," + lon +
+                 ",E,1,08,1.0,412.0,M,48.0,M,,");
+        sentence(std::string("GPRMC,") + time + ",A," + lat + ",N," + lon + ",E,3.5,45.0," +
+                 (i < 86400 ? "040127" : "050127") + ",,");
+    }
+    return text;
+}
+
+// The Track window open while a 200,000-point track grows, block by block, as the exchange
+// raises the blocks: the CPU each block adds (the points read, the figures, the picture
+// redrawn once a block, as at the line's pace), the longest redraw, and a million points
+// drawn at once.
+void TrackWindowCost() {
+    // A real download of NMEA records at full speed, "Display" ticked: the window's CPU per
+    // block without the track listening, and with the Track window open, in turn, each from an
+    // empty transcript; the median of three of each.
+    {
+        Bench bench;
+        const auto perBlock = [&](bool track) -> std::optional<double> {
+            bench.form->BitBtn3->click();  // "Clear"
+            QApplication::processEvents();
+            if (!bench.Connect({"--generate", "5000", "--block-bytes", "2000", "--full-speed"})) {
+                return std::nullopt;
+            }
+            if (track) {
+                bench.form->Core().Session().AddListener(bench.form->Track());
+            } else {
+                bench.form->Core().Session().RemoveListener(bench.form->Track());
+            }
+            const double cpu0 = ProcessCpuSeconds();
+            std::string why;
+            const bool ended = bench.Download(120000, why).has_value();
+            const double cpuMs = (ProcessCpuSeconds() - cpu0) * 1000;
+            const size_t blocks = bench.LineBytes().second - 2;
+            bench.Disconnect();
+            if (!ended || blocks == 0) {
+                return std::nullopt;
+            }
+            return cpuMs / static_cast<double>(blocks);
+        };
+        bench.form->Track().ShowTrack();
+        bench.form->Track().Window()->resize(700, 800);
+        std::vector<double> withoutMs, withMs;
+        for (int run = 0; run < 3; ++run) {
+            if (const auto ms = perBlock(false)) {
+                withoutMs.push_back(*ms);
+            }
+            if (const auto ms = perBlock(true)) {
+                withMs.push_back(*ms);
+            }
+        }
+        if (withoutMs.size() == 3 && withMs.size() == 3) {
+            const double without = Percentile(withoutMs, 0.5), with = Percentile(withMs, 0.5);
+            Report("CPU time per block, NMEA records, no track listening", without, 3, " ms");
+            Report("CPU time per block, NMEA records, Track window open", with, 3, " ms");
+            Report("the Track window's own CPU per block in that download", with - without, 3,
+                   " ms", AtMost(0.1, " ms"));
+        } else {
+            NotMeasured("the Track window's own CPU per block in a download",
+                        "a download did not end", AtMost(0.1, " ms"));
+        }
+    }
+    TForm1 form(std::make_unique<ScriptedDialogs>());
+    form.show();
+    TTrackControls& track = form.Track();
+    track.ShowTrack();
+    TTrackWindow& window = *track.Window();
+    window.resize(700, 800);
+    QApplication::processEvents();
+    constexpr int kFixes = 200000, kPerBlock = 13;
+    // At 38400 baud a block of 2000 record bytes takes half a second: each gets its redraw.
+    constexpr int kBlocksPerRedraw = 1;
+    std::vector<std::string> blocks;
+    for (int first = 0; first < kFixes; first += kPerBlock) {
+        blocks.push_back(TrackBlock(first));
+    }
+    track.DownloadBegan();
+    double longestRedraw = 0;
+    const double before = ProcessCpuSeconds();
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        track.BlockCame(blocks[b], blocks[b].size());
+        if ((b + 1) % kBlocksPerRedraw == 0) {
+            QElapsedTimer t;
+            t.start();
+            window.Refresh();
+            QApplication::processEvents();  // the paints it asked for
+            longestRedraw = std::max(longestRedraw, t.nsecsElapsed() / 1e6);
+        }
+    }
+    const double perBlockMs =
+        (ProcessCpuSeconds() - before) * 1000 / static_cast<double>(blocks.size());
+    track.DownloadEnded(com::TDownloadEnd::EndLine);
+    QApplication::processEvents();
+    // The figures, written anew every kFiguresInterval while the track grows.
+    QPlainTextEdit& figures = *window.Figures();
+    const QString shown = figures.toPlainText();
+    const double figuresBefore = ProcessCpuSeconds();
+    constexpr int kWrites = 400;
+    for (int i = 0; i < kWrites; ++i) {
+        figures.setPlainText(i % 2 ? shown : shown + "0");
+        QApplication::processEvents();
+    }
+    const double figuresMs = (ProcessCpuSeconds() - figuresBefore) * 1000 / kWrites;
+    Report("Track window open: CPU per block of 13 fixes (points, figures, redraw), 200,000 points",
+           perBlockMs, 3, " ms", AtMost(0.1, " ms"));
+    Report("Track window: the figures written anew (every 5 s while the track grows)", figuresMs, 3,
+           " ms");
+    // At the line's pace, a block every half second: the figures every tenth block or so.
+    const double blocksPerFigures = TTrackWindow::kFiguresInterval / 520.0;
+    Report("Track window open: CPU per block at the line's pace, figures included",
+           perBlockMs + figuresMs / blocksPerFigures, 3, " ms", AtMost(0.1, " ms"));
+    Report("Track window: longest redraw while the track grows to 200,000 points", longestRedraw, 1,
+           " ms", AtMost(16, " ms"));
+
+    // A million points, laid out and drawn from scratch.
+    track::TTrackDrawing drawing;
+    drawing.BeginSegment();
+    for (int i = 0; i < 1000000; ++i) {
+        drawing.AddDegrees(47 + i * 2e-6 + 0.01 * std::sin(i / 900.0),
+                           8 + i * 3e-6 + 0.01 * std::cos(i / 1300.0));
+    }
+    drawing.Finish();
+    TTrackView view(drawing);
+    view.resize(800, 600);
+    std::vector<double> ms;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer t;
+        t.start();
+        view.resize(800 + run % 2, 600);  // a new size: everything laid out and drawn anew
+        const QImage shot = view.grab().toImage();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    Report("Track window: a million points laid out and drawn, median of 5", Percentile(ms, 0.5), 1,
+           " ms", AtMost(50, " ms"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -693,6 +856,8 @@ int main(int argc, char** argv) {
     // --terminal-shell: only the terminal shell's figures, without the window's to compare.
     if (!args.empty() && args[0] == "--terminal-shell") {
         TerminalShell();
+    } else if (!args.empty() && args[0] == "--track-window") {
+        TrackWindowCost();
     } else if (!args.empty() && args[0] == "--reply-path") {
         std::vector<std::string> shapes(args.begin() + 1, args.end());
         if (shapes.empty()) {
@@ -715,6 +880,7 @@ int main(int argc, char** argv) {
         }
         ReplyPath({"wide", "wide-screen-reader", "long", "long-screen-reader"});
         TerminalShell();
+        TrackWindowCost();
     }
     std::printf("\n| Figure | Measured | Target |\n|---|---|---|\n");
     for (const Row& row : table) {

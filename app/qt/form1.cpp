@@ -14,6 +14,7 @@
 #include "app/qt/memo.h"
 #include "app/qt/qt_dialogs.h"
 #include "app/qt/read_only_edit_accessible.h"
+#include "app/qt/track_controls.h"
 
 namespace {
 
@@ -122,6 +123,7 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs)
     SetTabOrder();
     core_ = std::make_unique<form::TForm1Core>(*this, *dialogs_, dispatcher_);
     WireEvents();
+    track_ = std::make_unique<TTrackControls>(*this);
 }
 
 TForm1::~TForm1() = default;

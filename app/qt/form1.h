@@ -20,6 +20,7 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 class TMemo;
+class TTrackControls;
 
 class TForm1 : public QWidget, public form::IControls {
     // First, so that everything built after it can use the boxes.
@@ -49,6 +50,8 @@ public:
 
     // The state and handlers behind the controls.
     form::TForm1Core& Core() { return *core_; }
+    // The track of the download, behind the transcript's menu.
+    TTrackControls& Track() { return *track_; }
 
     // IControls
     void Attach(form::TWindowState& state) override { state_ = &state; }
@@ -73,5 +76,6 @@ private:
     std::array<QWidget*, form::kControlCount> widgets_{};
     form::TWindowState* state_ = nullptr;
     std::unique_ptr<form::TForm1Core> core_;
+    std::unique_ptr<TTrackControls> track_;
     bool centred_ = false;
 };

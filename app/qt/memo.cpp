@@ -413,6 +413,12 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
         OfferPrimarySelection();
     } else if (MoveSelection(event)) {
         OfferPrimarySelection();
+    } else if (event->key() == Qt::Key_Menu ||
+               (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        // The menu from the keyboard, at the top left as the Windows window shows it.
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                               viewport()->mapToGlobal(QPoint(0, 0)));
+        contextMenuEvent(&menu);
     } else if (!Scroll(event)) {
         QAbstractScrollArea::keyPressEvent(event);
     }
@@ -482,5 +488,10 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
     });
     all->setShortcut(QKeySequence::SelectAll);
     all->setEnabled(model_.Length() > 0);
+    // What the window adds to the transcript (the track's items).
+    if (!actions().isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(actions());
+    }
     menu.exec(event->globalPos());
 }

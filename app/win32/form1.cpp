@@ -6,6 +6,7 @@
 #include "app/win32/dpi.h"
 #include "app/win32/fonts.h"
 #include "app/win32/named_accessible.h"
+#include "app/win32/track_controls.h"
 #include "app/win32/wide_text.h"
 #include "app/win32/win32_dialogs.h"
 #include "platform/app_title.h"
@@ -105,10 +106,12 @@ TForm1::TForm1(std::unique_ptr<platform::IDialogs> dialogs, bool endsProgram)
     SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
     core_ = std::make_unique<form::TForm1Core>(*this, *dialogs_, dispatcher_);
     SetTimer(hwnd_, kTimer1, static_cast<UINT>(kTickInterval.count()), nullptr);
+    track_ = std::make_unique<TTrackControls>(*this);
 }
 
 TForm1::~TForm1() {
     KillTimer(hwnd_, kTimer1);
+    track_.reset();
     core_.reset();
     if (IsWindow(hwnd_)) {
         DestroyWindow(hwnd_);

@@ -17,6 +17,7 @@
 #include "platform/dialogs.h"
 #include "platform/win32/ui_dispatcher_win32.h"
 
+class TTrackControls;
 class TWin32Dialogs;
 
 class TForm1 : public form::IControls {
@@ -47,6 +48,8 @@ public:
     HWND Control(form1_design::TControl control) const { return controls_[control]; }
     TMemo& Transcript() { return *memo_; }
     form::TForm1Core& Core() { return *core_; }
+    // The track of the download, behind the transcript's menu.
+    TTrackControls& Track() { return *track_; }
 
     // IControls
     void Attach(form::TWindowState& state) override { state_ = &state; }
@@ -94,4 +97,5 @@ private:
     std::unique_ptr<TMemo> memo_;
     form::TWindowState* state_ = nullptr;
     std::unique_ptr<form::TForm1Core> core_;
+    std::unique_ptr<TTrackControls> track_;
 };

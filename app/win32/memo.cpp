@@ -21,6 +21,7 @@ constexpr int kTextMargin = 4;
 constexpr UINT_PTR kCopyCommand = 1;
 constexpr UINT_PTR kCopyAllCommand = 2;
 constexpr UINT_PTR kSelectAllCommand = 3;
+constexpr UINT_PTR kFirstExtraCommand = 100;
 constexpr wchar_t kFontProperty[] = L"TMemoFont";
 
 bool KeyDown(int key) {
@@ -401,6 +402,14 @@ bool TMemo::OnKey(WPARAM key) {
         Changed(model_.SelectAll());
         return true;
     }
+    for (const TExtraCommand& command : extraCommands_) {
+        if (control && key == command.key && shift == command.shift) {
+            if (command.enabled()) {
+                command.run();
+            }
+            return true;
+        }
+    }
     if (shift) {
         TMove move;
         switch (key) {
@@ -506,13 +515,23 @@ void TMemo::ShowContextMenu(LPARAM lParam) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(menu, MF_STRING | (model_.Length() > 0 ? 0 : MF_GRAYED), kSelectAllCommand,
                 L"Select &All\tCtrl+A");
+    if (!extraCommands_.empty()) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    }
+    for (size_t i = 0; i < extraCommands_.size(); ++i) {
+        AppendMenuW(menu, MF_STRING | (extraCommands_[i].enabled() ? 0 : MF_GRAYED),
+                    kFirstExtraCommand + i, extraCommands_[i].text.c_str());
+    }
     POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     if (at.x == -1 && at.y == -1) {  // from the keyboard
         at = {0, 0};
         ClientToScreen(window_, &at);
     }
-    switch (
-        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr)) {
+    const auto command = static_cast<UINT_PTR>(
+        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr));
+    // Gone before an item runs: "Show Track" opens a window of its own.
+    DestroyMenu(menu);
+    switch (command) {
         case kCopyCommand:
             Copy();
             break;
@@ -522,8 +541,15 @@ void TMemo::ShowContextMenu(LPARAM lParam) {
         case kSelectAllCommand:
             Changed(model_.SelectAll());
             break;
+        case 0:
+            break;
+        default:
+            if (command >= kFirstExtraCommand &&
+                command < kFirstExtraCommand + extraCommands_.size()) {
+                extraCommands_[command - kFirstExtraCommand].run();
+            }
+            break;
     }
-    DestroyMenu(menu);
 }
 
 void TMemo::PaintRow(HDC dc, const TRowSpan& row, std::u16string_view drawn, int y) {

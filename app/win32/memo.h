@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,16 @@ public:
     std::wstring SelectedText() const;
     void Copy() const;
     void CopyAll() const;
+
+    // Items the window adds to the menu, after a separator, with their Ctrl keys.
+    struct TExtraCommand {
+        std::wstring text;  // "Show &Track\tCtrl+T"
+        WPARAM key;         // 'T'
+        bool shift;
+        std::function<bool()> enabled;
+        std::function<void()> run;
+    };
+    void AddCommands(std::vector<TExtraCommand> commands) { extraCommands_ = std::move(commands); }
     // Scrolls as little as shows `position`.
     void EnsureVisible(size_t position) override;
     // The position under a point in the view's client area; above or below the text, the row
@@ -85,6 +96,7 @@ public:
     IRawElementProviderSimple* AutomationProvider();
 
 private:
+    std::vector<TExtraCommand> extraCommands_;
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // One group of messages each; no value sends the message on to DefWindowProc.
