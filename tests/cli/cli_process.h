@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,4 +202,15 @@ bool PollFor(Condition condition, int timeoutMs) {
 
 inline bool Terminal::WaitFor(const std::string& text, int timeoutMs) {
     return PollFor([&] { return Seen().find(text) != std::string::npos; }, timeoutMs);
+}
+
+// The clear requests a simulator's exchange log shows it received.
+inline size_t ClearRequestsIn(const std::string& logPath) {
+    size_t count = 0;
+    std::istringstream lines(ReadFile(logPath));
+    for (std::string line; std::getline(lines, line);) {
+        count +=
+            line.find(" HOST ") != std::string::npos && line.find("# clear") != std::string::npos;
+    }
+    return count;
 }

@@ -54,15 +54,7 @@ protected:
         EXPECT_TRUE(cli->Wait(60000)) << "trelvik-cli did not end";
         return cli;
     }
-    size_t ClearRequests() const {
-        size_t count = 0;
-        std::istringstream lines(ReadFile(logPath));
-        for (std::string line; std::getline(lines, line);) {
-            count += line.find(" HOST ") != std::string::npos &&
-                     line.find("# clear") != std::string::npos;
-        }
-        return count;
-    }
+    size_t ClearRequests() const { return ClearRequestsIn(logPath); }
     // The port is free and the log whole: what a second program sees.
     void ExpectLogKept(int fixes) {
         auto sum = Run({"sum", "--port", "COM1"});

@@ -77,15 +77,7 @@ protected:
         EXPECT_TRUE(cli->Wait(60000)) << "trelvik-cli did not end";
         return cli;
     }
-    size_t ClearRequests() const {
-        size_t count = 0;
-        std::istringstream lines(ReadFile(logPath));
-        for (std::string line; std::getline(lines, line);) {
-            count += line.find(" HOST ") != std::string::npos &&
-                     line.find("# clear") != std::string::npos;
-        }
-        return count;
-    }
+    size_t ClearRequests() const { return ClearRequestsIn(logPath); }
     std::string Total() { return Run({"sum", "--port", "COM1"})->Out(); }
     // The track of the whole log, as export writes it to a new file.
     std::string ReferenceGpx() {

@@ -49,15 +49,7 @@ protected:
         return cli;
     }
     // The clear requests the logger received.
-    size_t ClearRequests() const {
-        size_t count = 0;
-        std::istringstream lines(ReadFile(logPath));
-        for (std::string line; std::getline(lines, line);) {
-            count += line.find(" HOST ") != std::string::npos &&
-                     line.find("# clear") != std::string::npos;
-        }
-        return count;
-    }
+    size_t ClearRequests() const { return ClearRequestsIn(logPath); }
     std::string Total() { return Run({"sum", "--port", "COM1"})->Out(); }
 
     TempDir dir;
